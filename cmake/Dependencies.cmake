@@ -1,0 +1,6 @@
+# Each of these has its Debian package in scripts/packages.txt.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(sodium REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(minizip REQUIRED IMPORTED_TARGET minizip)

@@ -1,0 +1,232 @@
+#include "dqv/platform/base/codepage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace dqv {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::size_t kTableSize = 0x10000;
+
+/// Both directions of one code page. An ANSI character is its byte, or its lead byte times 256 plus its second byte;
+/// 0 stands for "no such character". Tables make conversions lock-free and keep iconv off every hot path.
+struct Tables {
+  std::array<char16_t, kTableSize> toUnicode{};
+  std::array<std::uint16_t, kTableSize> toAnsi{};
+};
+
+struct CodePage {
+  UINT number;
+  std::once_flag built{};
+  std::unique_ptr<Tables> tables{};
+};
+
+constinit std::atomic<UINT> activeNumber = 936;
+constinit std::atomic<WORD> activeLanguage = kLanguageChinesePrc;
+
+bool IsLeadByte(UINT codePage, unsigned byte) {
+  switch (codePage) {
+    case 932:
+      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return byte >= 0x81 && byte <= 0xFE;
+    default:
+      return false;
+  }
+}
+
+bool IsTrailByte(unsigned byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+
+char16_t Translate(iconv_t converter, std::string bytes) {
+  std::array<char32_t, 2> output{};
+  char* in = bytes.data();
+  char* out = reinterpret_cast<char*>(output.data());
+  std::size_t inLeft = bytes.size();
+  std::size_t outLeft = sizeof output;
+  const bool converted = iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+  iconv(converter, nullptr, nullptr, &out, &outLeft);  // Some converters hold a letter back in case an accent follows.
+  return converted && output[0] < kTableSize && output[1] == 0 ? static_cast<char16_t>(output[0]) : u'\0';
+}
+
+std::unique_ptr<Tables> BuildTables(UINT codePage) {
+  auto tables = std::make_unique<Tables>();
+  iconv_t converter = iconv_open("WCHAR_T", ("CP" + std::to_string(codePage)).c_str());
+  if (reinterpret_cast<std::intptr_t>(converter) == -1) return tables;
+
+  const auto add = [&](unsigned code, const std::string& bytes) {
+    const char16_t unicode = Translate(converter, bytes);
+    if (unicode < 0x80) return;
+    tables->toUnicode[code] = unicode;
+    if (tables->toAnsi[unicode] == 0) tables->toAnsi[unicode] = static_cast<std::uint16_t>(code);
+  };
+  for (unsigned first = 0x80; first <= 0xFF; ++first) {
+    if (!IsLeadByte(codePage, first)) {
+      add(first, {static_cast<char>(first)});
+      continue;
+    }
+    for (unsigned second = 0x40; second <= 0xFE; ++second) {
+      if (IsTrailByte(second)) add(first << 8 | second, {static_cast<char>(first), static_cast<char>(second)});
+    }
+  }
+  iconv_close(converter);
+  return tables;
+}
+
+CodePage* FindCodePage(UINT number) {
+  // Never destroyed: other threads and static destructors convert text while the process ends.
+  static auto& known = *new std::array<CodePage, 14>{
+      {{936}, {950}, {932}, {949}, {874}, {1250}, {1251}, {1252}, {1253}, {1254}, {1255}, {1256}, {1257}, {1258}}};
+  auto* const found = std::ranges::find(known, number, &CodePage::number);
+  return found == known.end() ? nullptr : found;
+}
+
+const Tables& ActiveTables() {
+  CodePage& page = *FindCodePage(activeNumber);
+  std::call_once(page.built, [&] { page.tables = BuildTables(page.number); });
+  return *page.tables;
+}
+
+bool IsAscii(std::string_view text) {
+  unsigned char bits = 0;
+  for (const char byte : text) bits |= static_cast<unsigned char>(byte);
+  return bits < 0x80;
+}
+
+void AppendAnsi(std::string& out, char32_t unicode, const Tables& tables) {
+  if (unicode < 0x80) {
+    out += static_cast<char>(unicode);
+    return;
+  }
+  const unsigned code = unicode < kTableSize ? tables.toAnsi[unicode] : 0;
+  if (code > 0xFF) out += static_cast<char>(code >> 8);
+  out += code == 0 ? '?' : static_cast<char>(code);
+}
+
+char32_t DecodeUtf8(std::string_view sequence) {
+  const auto lead = static_cast<unsigned char>(sequence[0]);
+  char32_t unicode = sequence.size() == 1 ? lead : lead & (0xFFU >> (sequence.size() + 1));
+  for (const char byte : sequence.substr(1)) unicode = unicode << 6 | (static_cast<unsigned char>(byte) & 0x3FU);
+  return unicode;
+}
+
+}  // namespace
+
+bool SetAnsiCodePage(UINT codePage, WORD language) {
+  if (FindCodePage(codePage) == nullptr) return false;
+  activeNumber = codePage;
+  activeLanguage = language;
+  return true;
+}
+
+UINT GetAnsiCodePage() { return activeNumber; }
+
+WORD GetDefaultLanguage() { return activeLanguage; }
+
+bool IsDoubleByte(char lead, char trail) {
+  return IsLeadByte(activeNumber.load(std::memory_order_relaxed), static_cast<unsigned char>(lead)) &&
+         IsTrailByte(static_cast<unsigned char>(trail));
+}
+
+std::size_t Utf8CharSize(std::string_view text, std::size_t position) {
+  const auto lead = static_cast<unsigned char>(text[position]);
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2 || lead > 0xF4) return 0;
+  const std::size_t size = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  const std::string_view sequence = text.substr(position, size);
+  const auto continues = [](char byte) { return (byte & 0xC0) == 0x80; };
+  if (sequence.size() < size || !std::ranges::all_of(sequence.substr(1), continues)) return 0;
+
+  constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+  const char32_t unicode = DecodeUtf8(sequence);
+  const bool isSurrogate = unicode >= 0xD800 && unicode <= 0xDFFF;
+  return unicode >= kSmallest[size] && unicode <= 0x10FFFF && !isSurrogate ? size : 0;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t position = 0; position < text.size();) {
+    const std::size_t size = Utf8CharSize(text, position);
+    if (size == 0) return false;
+    position += size;
+  }
+  return true;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  const Tables& tables = ActiveTables();
+  std::string ansi;
+  for (std::size_t position = 0; position < utf8.size();) {
+    const std::size_t size = Utf8CharSize(utf8, position);
+    AppendAnsi(ansi, size == 0 ? U'?' : DecodeUtf8(utf8.substr(position, size)), tables);
+    position += std::max<std::size_t>(size, 1);
+  }
+  return ansi;
+}
+
+std::string Utf16ToAnsi(std::u16string_view utf16) {
+  const Tables& tables = ActiveTables();
+  std::string ansi;
+  for (std::size_t position = 0; position < utf16.size(); ++position) {
+    AppendAnsi(ansi, utf16[position], tables);
+    const bool startsPair = (utf16[position] & 0xFC00) == 0xD800;
+    if (startsPair && position + 1 < utf16.size() && (utf16[position + 1] & 0xFC00) == 0xDC00) ++position;
+  }
+  return ansi;
+}
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+  if (IsAscii(ansi)) return {ansi.begin(), ansi.end()};
+  const Tables& tables = ActiveTables();
+  std::u16string utf16;
+  for (std::size_t position = 0; position < ansi.size();) {
+    const std::size_t size = CharSize(ansi, position);
+    unsigned code = static_cast<unsigned char>(ansi[position]);
+    if (size == 2) code = code << 8 | static_cast<unsigned char>(ansi[position + 1]);
+    const char32_t unicode = code < 0x80 ? code : tables.toUnicode[code];
+    utf16 += static_cast<char16_t>(unicode == 0 && code != 0 ? kReplacement : unicode);
+    position += size;
+  }
+  return utf16;
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+  if (IsAscii(ansi)) return std::string(ansi);
+  std::string utf8;
+  for (const char16_t unicode : AnsiToUtf16(ansi)) {
+    if (unicode < 0x80) {
+      utf8 += static_cast<char>(unicode);
+      continue;
+    }
+    if (unicode < 0x800) {
+      utf8 += static_cast<char>(0xC0 | unicode >> 6);
+    } else {
+      utf8 += static_cast<char>(0xE0 | unicode >> 12);
+      utf8 += static_cast<char>(0x80 | (unicode >> 6 & 0x3F));
+    }
+    utf8 += static_cast<char>(0x80 | (unicode & 0x3F));
+  }
+  return utf8;
+}
+
+std::optional<std::string> Utf8ToAnsiExactly(std::string_view utf8) {
+  std::string ansi = Utf8ToAnsi(utf8);
+  if (!IsAscii(utf8) && AnsiToUtf8(ansi) != utf8) return std::nullopt;
+  return ansi;
+}
+
+std::optional<std::string> AnsiToUtf8Exactly(std::string_view ansi) {
+  std::string utf8 = AnsiToUtf8(ansi);
+  if (!IsAscii(ansi) && Utf8ToAnsi(utf8) != ansi) return std::nullopt;
+  return utf8;
+}
+
+}  // namespace dqv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dqv/platform/base/types.h"
+
+namespace dqv {
+
+/// The native path of the running program, not of this library.
+DQV_API std::string ExecutablePath();
+
+/// One of our own modules, opened from the folder that holds this library and from nowhere else.
+class DQV_API Module {
+ public:
+  Module() = default;
+  /// A module that cannot be opened is traced, and has no functions.
+  explicit Module(const char* fileName);
+
+  bool IsOpen() const { return handle_ != nullptr; }
+
+  /// Null when the module does not export that name.
+  template <class Function>
+  Function* Find(const char* name) const {
+    return reinterpret_cast<Function*>(FindSymbol(name));
+  }
+
+ private:
+  struct Closer {
+    void operator()(void* handle) const;
+  };
+
+  void* FindSymbol(const char* name) const;
+
+  std::unique_ptr<void, Closer> handle_;
+};
+
+}  // namespace dqv

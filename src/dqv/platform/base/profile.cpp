@@ -1,0 +1,153 @@
+#include "dqv/platform/base/profile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "dqv/platform/base/file.h"
+#include "dqv/platform/base/path.h"
+#include "dqv/platform/base/text.h"
+
+namespace dqv {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t npos = std::string_view::npos;
+
+std::string LookupName(std::string_view name) { return ToLower(Trimmed(name)); }
+
+std::string_view Unquoted(std::string_view value) {
+  const bool isQuoted = value.size() >= 2 && value.front() == value.back() && (value[0] == '"' || value[0] == '\'');
+  return isQuoted ? value.substr(1, value.size() - 2) : value;
+}
+
+/// What `stat` can tell about which content a file has.
+struct FileVersion {
+  explicit FileVersion(const struct stat& status)
+      : device(status.st_dev),
+        inode(status.st_ino),
+        size(status.st_size),
+        changed(std::chrono::seconds(status.st_ctim.tv_sec) + std::chrono::nanoseconds(status.st_ctim.tv_nsec)) {}
+  bool operator==(const FileVersion&) const = default;
+
+  /// File times advance in ticks, so a file that changed just now can change again and keep its version.
+  bool IsSettled() const {
+    const auto tick = changed % 1s == 0ns ? 2000ms : 50ms;
+    return std::chrono::system_clock::now().time_since_epoch() > changed + tick;
+  }
+
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  std::chrono::nanoseconds changed;
+};
+
+class ProfileCache {
+ public:
+  static ProfileCache& Instance() {
+    // Never destroyed: workers may read settings while the process ends.
+    static ProfileCache& cache = *new ProfileCache;
+    return cache;
+  }
+
+  std::shared_ptr<const Profile> Read(const CString& path) {
+    struct stat status {};
+    if (stat(ToExactNativePath(path).c_str(), &status) != 0 && stat(ToNativePath(path).c_str(), &status) != 0) {
+      return empty_;
+    }
+    const FileVersion version(status);
+    std::shared_ptr<const Profile> profile;
+    {
+      const std::lock_guard lock(mutex_);
+      if (const auto found = files_.find(path); found != files_.end()) {
+        if (found->second.isSettled && found->second.version == version) return found->second.profile;
+        profile = found->second.profile;
+      }
+    }
+
+    const bool isSettled = version.IsSettled();
+    std::optional<std::string> text = ReadWholeFile(path);
+    if (!text) return empty_;
+    if (!profile || profile->Text() != *text) profile = std::make_shared<Profile>(std::move(*text));
+
+    const std::lock_guard lock(mutex_);
+    if (files_.size() >= kMostFiles) files_.clear();
+    files_.insert_or_assign(path, File{version, isSettled, profile});
+    return profile;
+  }
+
+ private:
+  static constexpr std::size_t kMostFiles = 64;
+
+  struct File {
+    FileVersion version;
+    bool isSettled;
+    std::shared_ptr<const Profile> profile;
+  };
+
+  const std::shared_ptr<const Profile> empty_ = std::make_shared<Profile>("");
+  std::mutex mutex_;
+  std::unordered_map<CString, File> files_;
+};
+
+}  // namespace
+
+Profile::Profile(std::string text) : text_(std::move(text)) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string_view rest = text_;
+  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+  while (!rest.empty()) {
+    const auto* lineEnd = std::ranges::find_if(rest, [](char c) { return c == '\r' || c == '\n'; });
+    const auto length = static_cast<std::size_t>(lineEnd - rest.begin());
+    const std::string_view line = rest.substr(0, length + (rest.substr(length).starts_with("\r\n") ? 2 : 1));
+    AddLine(line);
+    rest.remove_prefix(line.size());
+  }
+}
+
+void Profile::AddLine(std::string_view line) {
+  const std::string_view content = Trimmed(line);
+  if (content.empty() || content[0] == ';') return;
+
+  if (const std::size_t close = content[0] == '[' ? FindChar(content, ']') : npos; close != npos) {
+    const std::string_view name = Trimmed(content.substr(1, close - 1));
+    positionOfSection_.emplace(LookupName(name), sections_.size());
+    sections_.push_back({.name = name, .header = line});
+    return;
+  }
+  if (sections_.empty()) return;
+
+  Section& section = sections_.back();
+  Entry entry{.key = {}, .value = {}, .line = line};
+  if (const std::size_t equals = content.find('='); equals != npos) {
+    entry.key = Trimmed(content.substr(0, equals));
+    entry.value = Unquoted(Trimmed(content.substr(equals + 1)));
+  }
+  if (!entry.key.empty()) section.positionOfKey.emplace(LookupName(entry.key), section.entries.size());
+  section.entries.push_back(entry);
+}
+
+const Profile::Section* Profile::FindSection(std::string_view name) const {
+  const auto found = positionOfSection_.find(LookupName(name));
+  return found == positionOfSection_.end() ? nullptr : &sections_[found->second];
+}
+
+const Profile::Entry* Profile::FindEntry(std::string_view section, std::string_view key) const {
+  const Section* owner = FindSection(section);
+  if (owner == nullptr) return nullptr;
+  const auto found = owner->positionOfKey.find(LookupName(key));
+  return found == owner->positionOfKey.end() ? nullptr : &owner->entries[found->second];
+}
+
+const std::vector<Profile::Entry>& Profile::Entries(std::string_view section) const {
+  static const std::vector<Entry> none;
+  const Section* found = FindSection(section);
+  return found == nullptr ? none : found->entries;
+}
+
+std::shared_ptr<const Profile> ReadProfile(const CString& path) { return ProfileCache::Instance().Read(path); }
+
+}  // namespace dqv

@@ -1,0 +1,77 @@
+#pragma once
+
+// INI files. Any thread or process may read and write the same file: a read sees a whole earlier or later state, and
+// writers lose none of each other's keys.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dqv/platform/base/cstring.h"
+
+namespace dqv {
+
+/// The parsed text of an INI file. It never changes, and every view it hands out lives as long as it does.
+///
+/// Names ignore ASCII case. Blanks around names and values are dropped, and so is one pair of quotes around a value.
+/// Only a leading ';' makes a comment. Of two equal keys or sections the first counts, though lists show both.
+class DQV_API Profile {
+ public:
+  struct Entry {
+    std::string_view key;  ///< Empty for a line without '='.
+    std::string_view value;
+    std::string_view line;  ///< With its line end.
+  };
+
+  struct Section {
+    std::string_view name;
+    std::string_view header;  ///< The line, with its line end.
+    std::vector<Entry> entries{};
+    std::unordered_map<std::string, std::size_t> positionOfKey{};
+  };
+
+  explicit Profile(std::string text);
+  Profile(const Profile&) = delete;
+  Profile& operator=(const Profile&) = delete;
+
+  std::string_view Text() const { return text_; }
+  const std::vector<Section>& Sections() const { return sections_; }
+  const Section* FindSection(std::string_view name) const;
+  const Entry* FindEntry(std::string_view section, std::string_view key) const;
+  /// The section's entries in file order; none when it is missing.
+  const std::vector<Entry>& Entries(std::string_view section) const;
+
+ private:
+  void AddLine(std::string_view line);
+
+  std::string text_;
+  std::vector<Section> sections_;
+  std::unordered_map<std::string, std::size_t> positionOfSection_;
+};
+
+/// The file as it is now; never null, and empty when the file is missing or unreadable. Costs one `stat` while the file
+/// is unchanged.
+DQV_API std::shared_ptr<const Profile> ReadProfile(const CString& path);
+
+// Each write is one save that changes only its own lines. It fails, and changes nothing, when a name or value would
+// break out of its line, when the folder is missing, and when the file exists but cannot be read.
+
+DQV_API bool WriteProfileValue(const CString& path, std::string_view section, std::string_view key,
+                               std::string_view value);
+DQV_API bool DeleteProfileKey(const CString& path, std::string_view section, std::string_view key);
+DQV_API bool DeleteProfileSection(const CString& path, std::string_view section);
+
+struct ProfileValue {
+  CString key;
+  CString value;
+};
+
+/// Sets several keys of one section and leaves its other keys alone.
+DQV_API bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values);
+/// Makes `values` the section's only entries, in its present place. With no values the section is removed.
+DQV_API bool ReplaceProfileSection(const CString& path, std::string_view section,
+                                   const std::vector<ProfileValue>& values);
+
+}  // namespace dqv

@@ -1,0 +1,156 @@
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+#include "dqv/platform/base/file.h"
+#include "dqv/platform/base/path.h"
+#include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/text.h"
+
+namespace dqv {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::size_t npos = std::string_view::npos;
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool StaysInLine(std::string_view text) { return text.find_first_of("\r\n\0"sv) == npos; }
+
+bool IsSoundSection(std::string_view name) {
+  // Looking at the finished header also catches a dangling lead byte, which would swallow the bracket.
+  return StaysInLine(name) && FindChar(std::string(name) + ']', ']') == name.size();
+}
+
+bool IsSoundValue(const ProfileValue& entry) {
+  const std::string_view key = Trimmed(entry.key);
+  return !key.empty() && key[0] != '[' && key[0] != ';' && key.find('=') == npos && StaysInLine(entry.key) &&
+         StaysInLine(entry.value);
+}
+
+std::string HeaderLine(std::string_view section) { return FormatText("[%s]%s", {Trimmed(section), kLineEnd}); }
+
+std::string EntryLine(const ProfileValue& entry) {
+  return FormatText("%s=%s%s", {Trimmed(entry.key), entry.value, kLineEnd});
+}
+
+std::string_view Between(const char* first, const char* last) {
+  return {first, static_cast<std::size_t>(last - first)};
+}
+
+/// From the header to the last entry. Comments below that belong to whatever follows.
+std::string_view LinesOf(const Profile::Section& section) {
+  return Between(section.header.begin(),
+                 (section.entries.empty() ? section.header : section.entries.back().line).end());
+}
+
+/// The profile's text with `part`, a view into it, replaced.
+std::string Replaced(const Profile& profile, std::string_view part, std::string_view replacement) {
+  const std::string_view text = profile.Text();
+  return std::string(Between(text.begin(), part.begin())).append(replacement).append(Between(part.end(), text.end()));
+}
+
+/// The profile's text with `lines` added after `part`, whose own last line may lack its end.
+std::string WithLinesAfter(const Profile& profile, std::string_view part, std::string_view lines) {
+  const bool isOpen = !part.empty() && part.back() != '\n' && part.back() != '\r';
+  return Replaced(profile, part.substr(part.size()), std::string(isOpen ? kLineEnd : "").append(lines));
+}
+
+std::string WithValue(const Profile& profile, std::string_view section, const ProfileValue& value) {
+  if (const Profile::Entry* entry = profile.FindEntry(section, value.key)) {
+    const std::string_view line = entry->line.substr(0, entry->line.find_first_of(kLineEnd));
+    return Replaced(profile, line.substr(line.find('=') + 1), value.value);
+  }
+  if (const Profile::Section* found = profile.FindSection(section)) {
+    return WithLinesAfter(profile, LinesOf(*found), EntryLine(value));
+  }
+  return WithLinesAfter(profile, profile.Text(), HeaderLine(section) + EntryLine(value));
+}
+
+/// Every section of that name goes, since a later twin would otherwise take the first one's place.
+std::string WithSection(const Profile& profile, std::string_view name, std::string_view entryLines) {
+  const Profile::Section* first = profile.FindSection(name);
+  if (first == nullptr) {
+    if (entryLines.empty()) return std::string(profile.Text());
+    return WithLinesAfter(profile, profile.Text(), HeaderLine(name).append(entryLines));
+  }
+  std::string text;
+  const char* copied = profile.Text().begin();
+  for (const Profile::Section& section : profile.Sections()) {
+    if (!EqualsNoCase(section.name, first->name)) continue;
+    text += Between(copied, section.header.begin());
+    if (&section == first && !entryLines.empty()) text.append(HeaderLine(section.name)).append(entryLines);
+    copied = LinesOf(section).end();
+  }
+  return text.append(Between(copied, profile.Text().end()));
+}
+
+/// Reads, edits and saves with every other writer shut out. The lock is on the folder, because a save gives the file a
+/// new inode, and a lock on the old one would exclude nobody.
+bool Edit(const CString& path, const std::function<std::string(const Profile&)>& edit) {
+  static std::mutex mutex;  // For file systems without `flock`.
+  const std::lock_guard lock(mutex);
+  const std::filesystem::path target = SaveTargetOf(path);
+  const Descriptor folder(open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.IsOpen()) return false;
+  while (flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
+
+  std::optional<std::string> text = PathExists(path) ? ReadWholeFile(path) : "";
+  bool saved = false;
+  if (text) {
+    const Profile profile(std::move(*text));
+    const std::string edited = edit(profile);
+    saved = edited == profile.Text() || SaveFile(path, edited);
+  }
+  flock(folder.Get(), LOCK_UN);  // Closing would not do if another thread has forked meanwhile.
+  return saved;
+}
+
+}  // namespace
+
+bool WriteProfileValue(const CString& path, std::string_view section, std::string_view key, std::string_view value) {
+  return WriteProfileValues(path, section, {{key, value}});
+}
+
+bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values) {
+  if (!IsSoundSection(section) || !std::ranges::all_of(values, IsSoundValue)) return false;
+  return Edit(path, [&](const Profile& profile) {
+    std::string text(profile.Text());
+    for (const ProfileValue& value : values) text = WithValue(Profile(std::move(text)), section, value);
+    return text;
+  });
+}
+
+bool DeleteProfileKey(const CString& path, std::string_view section, std::string_view key) {
+  return Edit(path, [&](const Profile& profile) {
+    const std::string_view text = profile.Text();
+    std::string kept;
+    const char* copied = text.begin();
+    for (const Profile::Entry& entry : profile.Entries(section)) {
+      if (entry.key.empty() || !EqualsNoCase(entry.key, Trimmed(key))) continue;
+      kept += Between(copied, entry.line.begin());
+      copied = entry.line.end();
+    }
+    return kept.append(Between(copied, text.end()));
+  });
+}
+
+bool DeleteProfileSection(const CString& path, std::string_view section) {
+  return Edit(path, [&](const Profile& profile) { return WithSection(profile, section, ""); });
+}
+
+bool ReplaceProfileSection(const CString& path, std::string_view section, const std::vector<ProfileValue>& values) {
+  if (!IsSoundSection(section) || !std::ranges::all_of(values, IsSoundValue)) return false;
+  std::string lines;
+  for (const ProfileValue& value : values) lines += EntryLine(value);
+  return Edit(path, [&](const Profile& profile) { return WithSection(profile, section, lines); });
+}
+
+}  // namespace dqv

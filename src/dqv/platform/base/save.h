@@ -1,0 +1,66 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dqv/platform/base/cstring.h"
+#include "dqv/platform/base/descriptor.h"
+
+namespace dqv {
+
+struct SaveOptions {
+  /// The permissions of a file that is new, before the umask. An existing file keeps its own.
+  mode_t mode = 0666;
+  /// When false, a file that exists at the commit is left alone and the commit fails with EEXIST.
+  bool mayReplace = true;
+  /// Takes the path as it is spelled, so that a copied tree keeps two names that differ only in case.
+  bool isExactPath = false;
+};
+
+/// Writes a file so that a crash or a full disk leaves either the old content or the new: the bytes go to a hidden file
+/// beside it, which is synced and renamed by `Commit` and removed otherwise. A symbolic link is followed, and the
+/// folder must exist.
+///
+/// The first failure sticks and makes `Commit` fail, so callers need not check each write.
+class DQV_API FileReplacement {
+ public:
+  explicit FileReplacement(const CString& path, SaveOptions options = {});
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  bool Write(std::string_view bytes);
+  bool Seek(std::uint64_t position);
+  std::uint64_t Position() const { return position_; }
+  bool Commit();
+
+  /// The `errno` of the first failure, 0 while there was none.
+  int Error() const { return error_; }
+
+ private:
+  bool Check(bool succeeded);
+
+  SaveOptions options_;
+  std::string target_;
+  std::string temporary_;
+  Descriptor descriptor_;
+  std::uint64_t position_ = 0;
+  std::uint64_t flushed_ = 0;
+  int error_ = 0;
+};
+
+/// A whole `FileReplacement` in one call. On failure `errno` tells why.
+DQV_API bool SaveFile(const CString& path, std::string_view bytes, SaveOptions options = {});
+
+/// A reader reports here whether a data file could be loaded. One that exists but could not is kept as NAME.damaged by
+/// the next save of that path (NAME.damaged.2 and so on when that is taken), so one bad start destroys nothing. The
+/// save fails if the file cannot be kept.
+DQV_API void NoteLoadResult(const CString& path, bool loaded);
+
+/// Where a save of `path` lands: its native form with every link followed, whether or not the file exists.
+DQV_API std::string SaveTargetOf(const CString& path);
+
+}  // namespace dqv

@@ -1,0 +1,63 @@
+#include "dqv/platform/base/trace.h"
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <utility>
+
+#include "dqv/platform/base/text.h"
+
+namespace dqv {
+namespace {
+
+#ifdef NDEBUG
+constexpr bool kIsDebugBuild = false;
+#else
+constexpr bool kIsDebugBuild = true;
+#endif
+
+struct Tracer {
+  std::recursive_mutex mutex;  // A sink may call code that traces.
+  TraceSink sink;
+};
+
+Tracer& TheTracer() {
+  // Never destroyed: static destructors and detached workers still trace while the process ends.
+  static Tracer& tracer = *new Tracer;
+  return tracer;
+}
+
+bool IsUnderDebugger() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("TracerPid:")) return ToInt(FieldAt(line, ':', 1)) != 0;
+  }
+  return false;
+}
+
+void WriteToStandardError(std::string_view text) {
+  static const bool isWanted = kIsDebugBuild || IsUnderDebugger();
+  if (!isWanted) return;
+  const std::string utf8 = AnsiToUtf8(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+}
+
+}  // namespace
+
+TraceSink SetTraceSink(TraceSink sink) {
+  Tracer& tracer = TheTracer();
+  const std::lock_guard lock(tracer.mutex);
+  return std::exchange(tracer.sink, std::move(sink));
+}
+
+void WriteTrace(std::string_view text) {
+  Tracer& tracer = TheTracer();
+  const std::lock_guard lock(tracer.mutex);
+  if (tracer.sink) {
+    tracer.sink(text);
+  } else {
+    WriteToStandardError(text);
+  }
+}
+
+}  // namespace dqv

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "dqv/platform/base/descriptor.h"
+#include "dqv/platform/ui/messagequeue.h"
+
+namespace dqv {
+
+class CWnd;
+
+/// The messages, timers and windows of one thread.
+class ThreadQueue {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  struct Message {
+    HWND window = nullptr;
+    UINT number = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    void (*discard)(LPARAM) = nullptr;
+  };
+
+  static const std::shared_ptr<ThreadQueue>& Current();
+
+  // The table of all windows.
+  static HWND AddWindow(CWnd* window, HWND parent);
+  static void RemoveWindow(HWND window);
+  static bool HasWindow(HWND window);
+  static CWnd* FindOwnWindow(HWND window);
+  static std::vector<HWND> ChildrenOf(HWND parent);
+  static bool Post(const Message& message);
+
+  void SetTimer(HWND window, UINT id, std::chrono::milliseconds interval);
+  bool KillTimer(HWND window, UINT id);
+  int Pump();
+  int WakeDescriptor() const { return wake_.Get(); }
+
+  ThreadQueue();
+
+ private:
+  struct Timer {
+    HWND window;
+    UINT id;
+    std::chrono::milliseconds interval;
+    Clock::time_point due;
+  };
+
+  std::optional<Message> TakePosted();
+  std::optional<Message> TakeTick(Clock::time_point dueBy);
+  /// Makes the descriptor readable from the moment at which there is something to deliver. Needs `mutex_`.
+  void Arm();
+
+  Descriptor wake_;
+  std::mutex mutex_;
+  std::deque<Message> posted_;
+  std::vector<Timer> timers_;
+};
+
+}  // namespace dqv
