@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dqv/platform/base/cstring.h"
+#include "dqv/platform/base/specialfolder.h"
+
+namespace dqv {
+
+/// Files, folders and diagnostics. Any thread may call these, and an `int` result is a truth value.
+class DQV_API CFSystemApi {
+ public:
+  /// Formats like `CString::Format` and traces the first 10,239 bytes. No line end is added: by convention a line
+  /// begins with one.
+  template <class... Arguments>
+  static void Trace(const char* format, const Arguments&... arguments) {
+    if (format != nullptr) TraceText(Formatted(format, arguments...));
+  }
+
+  /// The folder of the running program, ending in a backslash.
+  static CString GetExePath();
+  /// Takes a `CSIDL_` id. No trailing backslash; empty for an unknown id or a folder that could not be created.
+  static CString GetSpecialFolderPath(int id, int create);
+
+  /// Creates missing parents too.
+  static int DirCreate(const CString& path);
+  /// Removes as much of the folder as it can; 1 when the folder itself is gone. Links inside it are removed, never
+  /// followed, and a link to a folder is refused.
+  static int DirDelete(const CString& path);
+  /// Copies as much as it can, replacing existing files; 1 when everything arrived. A target inside the source is
+  /// refused.
+  static int DirCopy(const CString& source, const CString& target);
+
+  /// The canonical form of a folder name: upper case, backslashes, pairs of them halved, and one at the end.
+  static CString DirNameFormat(const CString& path);
+  static CString DirUp(const CString& path);
+  static int DirIsSame(const CString& a, const CString& b);
+  /// Splits a file's path, in canonical form. 0, with both outputs unchanged, for a folder or a bare name.
+  static int GetFileName(const CString& path, CString& folder, CString& name);
+
+  /// Whether a file or folder exists.
+  static int FindFile(const CString& path);
+  /// Exact bytes. After a failure the text, or the earlier file, is unchanged.
+  static int ReadFile(const CString& path, CString& text);
+  static int WriteFile(const CString& path, const CString& text);
+
+  /// Four numbers between dots, the first from 1 to 254 and the others up to 255. Surplus dots are ignored.
+  static int IsIp(const CString& text);
+
+ private:
+  static void TraceText(std::string_view text);
+};
+
+}  // namespace dqv
