@@ -1,0 +1,55 @@
+#include "measure.h"
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+
+namespace dqv::bench {
+
+double Seconds(const Work& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Ratio(const Work& work, const Work& reference, int rounds) {
+  double best = std::numeric_limits<double>::max();
+  double bestReference = best;
+  for (int round = 0; round < rounds; ++round) {
+    bestReference = std::min(bestReference, Seconds(reference));
+    best = std::min(best, Seconds(work));
+  }
+  return best / bestReference;
+}
+
+void Report(const std::string& name, double figure, double atMost, const char* unit) {
+  std::printf("%-72s %8.2f %-3s  target %g%s\n", name.c_str(), figure, unit, atMost, figure > atMost ? "  MISSED" : "");
+  std::fflush(stdout);
+}
+
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "benchmark failed: %s\n", what);
+  std::exit(1);
+}
+
+double PeakMemoryMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word && word != "VmHWM:") {
+  }
+  double kibibytes = 0;
+  status >> kibibytes;
+  return kibibytes / 1024;
+}
+
+void ResetPeakMemory() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+}  // namespace dqv::bench

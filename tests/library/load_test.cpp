@@ -1,0 +1,28 @@
+#include <dlfcn.h>
+
+#include "testing.h"
+
+namespace dqv {
+namespace {
+
+using testing::MatchesRegex;
+
+TEST(Library, LoadsUnloadsAndLoadsAfresh) {
+  for (int round = 0; round < 2; ++round) {
+    const test::TraceCapture trace;
+    void* library = dlopen(DQV_LIBRARY, RTLD_NOW);
+    ASSERT_NE(library, nullptr) << dlerror();
+    EXPECT_THAT(trace.Text(), MatchesRegex(".*library.cpp\\([0-9]+\\) : DQvPublicData.DLL 正在初始化!\n"));
+
+    auto* format = static_cast<CString*>(dlsym(library, "_ZN3dqv12CFChangeType15s_formatDayTimeE"));
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(std::exchange(*format, "changed"), "%Y-%m-%d %H:%M:%S");
+
+    ASSERT_EQ(dlclose(library), 0);
+    EXPECT_THAT(trace.Text(), testing::EndsWith("DQvPublicData.DLL 正在终止!\n"));
+    EXPECT_EQ(dlopen(DQV_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace dqv

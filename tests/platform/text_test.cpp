@@ -1,0 +1,101 @@
+#include "dqv/platform/base/text.h"
+
+#include <climits>
+
+#include "dqv/platform/base/escape.h"
+#include "testing.h"
+
+namespace dqv {
+namespace {
+
+// Characters whose second byte is a backslash, a closing bracket and a lower-case 'a'.
+const CString kEndsInBackslash = "\x81\x5C";
+const CString kEndsInBracket = "\x81\x5D";
+const CString kEndsInLetter = "\x81\x61";
+
+TEST(CodePage, ConvertsBothWaysAndMarksWhatIsLost) {
+  EXPECT_EQ(Utf8ToAnsi("a上线"), "a\xC9\xCF\xCF\xDF");
+  EXPECT_EQ(AnsiToUtf8("a\xC9\xCF\xCF\xDF"), "a上线");
+  EXPECT_EQ(AnsiToUtf16("上"_ansi), u"上");
+  EXPECT_EQ(Utf16ToAnsi(u"上🚌x"), "\xC9\xCF?x");
+  EXPECT_EQ(Utf8ToAnsi("🚌\xFF\xC0\xAF\xE4\xB8"), "??????");
+  EXPECT_EQ(AnsiToUtf8("\xC9;\xC9"), "\uFFFD;\uFFFD");
+  EXPECT_EQ(Utf8ToAnsiExactly("🚌"), std::nullopt);
+  EXPECT_EQ(AnsiToUtf8Exactly("\xC9"), std::nullopt);
+}
+
+TEST(CodePage, CanBeChanged) {
+  EXPECT_FALSE(SetAnsiCodePage(65001, 0x409));
+  ASSERT_TRUE(SetAnsiCodePage(1252, 0x409));
+  EXPECT_EQ(Utf8ToAnsi("é上"), "\xE9?");
+  EXPECT_EQ(kEndsInBackslash.Find('\\'), 1);
+  EXPECT_EQ(GetDefaultLanguage(), 0x409);
+  SetAnsiCodePage(936, kLanguageChinesePrc);
+}
+
+TEST(CString, NeverMistakesHalfACharacterForAWholeOne) {
+  CString text = kEndsInBackslash + "\\" + kEndsInLetter + "a" + kEndsInBackslash;
+  EXPECT_EQ(text.Find('\\'), 2);
+  EXPECT_EQ(text.ReverseFind('\\'), 2);
+  EXPECT_EQ(text.Find("a"), 5);
+  EXPECT_EQ(text.Replace('\\', '/'), 1);
+  EXPECT_EQ(text.MakeUpper(), kEndsInBackslash + "/" + kEndsInLetter + "A" + kEndsInBackslash);
+  EXPECT_FALSE(EqualsNoCase(kEndsInLetter, "\x81\x41"));
+  EXPECT_EQ(CutToSize("a上线"_ansi, 4), "a\xC9\xCF");
+  EXPECT_EQ(Split(kEndsInBracket + "]x", ']').size(), 2U);
+  EXPECT_EQ(Split("\x81,x", ',').size(), 2U);
+}
+
+TEST(CString, ClampsPositionsAndComparesContent) {
+  const CString text("ab\0d", 4);
+  EXPECT_EQ(text.GetLength(), 4);
+  EXPECT_EQ(text.Left(-1) + text.Mid(9) + text.Right(1) + text.Mid(-3, 1), "da");
+  EXPECT_NE(text, "ab");
+  EXPECT_EQ(text.Find('a', 99), -1);
+  EXPECT_LT(CString("a"), "\xC9\xCF");
+  const std::array<CString, 2> descending = {"b", "a"};
+  EXPECT_FALSE(std::ranges::is_sorted(descending) || std::less<>()(descending[0], descending[1]));
+  EXPECT_TRUE(CString(static_cast<const char*>(nullptr)).IsEmpty());
+  EXPECT_EQ(CString(" \ta b\r\n").Trim(), "a b");
+}
+
+TEST(Format, FollowsPrintfAndSurvivesMismatches) {
+  CString text = "self";
+  text.Format("%s|%-4s|%4d|%02x|%c|%.2lf|%I64X|%%|%*d", text, "ab", 42, BYTE{0x8F}, 'z', 2.5, 1ULL << 40, 3, 7);
+  EXPECT_EQ(text, "self|ab  |  42|8f|z|2.50|10000000000|%|  7");
+  EXPECT_EQ(Formatted("%x %u %d %d", -1, -1, 1L << 40, 4000000000U), "ffffffff 4294967295 1099511627776 4000000000");
+  EXPECT_EQ(Formatted("%s %d %f %n %s %", 1, "two", 3), "1 two 3.000000 %n %s %");
+  EXPECT_EQ(Formatted("%f", 1e100).GetLength(), 108);
+}
+
+TEST(Numbers, ReadTheLeadingNumber) {
+  for (const auto& [text, value] : {std::pair{" 12x", 12},
+                                    {"+7", 7},
+                                    {"-3.9", -3},
+                                    {"x", 0},
+                                    {"", 0},
+                                    {"+-1", 0},
+                                    {"99999999999", INT_MAX},
+                                    {"-99999999999", INT_MIN}}) {
+    EXPECT_EQ(ToInt(text), value) << text;
+  }
+  EXPECT_EQ(ToDouble(" 1.5e1x"), 15);
+}
+
+TEST(Escape, RoundTripsAndLeavesPlainValuesAlone) {
+  for (const CString plain : {"", "a b", "100%", "%2C", "@esc@", "@esc@50%", R"(C:\a\b)"}) {
+    EXPECT_EQ(EscapeField(plain, ",;"), plain);
+    EXPECT_EQ(UnescapeField(plain), plain);
+  }
+  EXPECT_EQ(EscapeField("a,b", ",;"), "@esc@a%2Cb");
+  for (const CString& value : {CString("a,b;c%41"), CString("\r\n\0", 3), CString("@esc@a%2Cb"), "门;\x81"_ansi}) {
+    const CString field = EscapeField(value, ",;");
+    EXPECT_EQ(field.Bytes().find_first_of(",;\r\n\0"sv), std::string::npos);
+    EXPECT_EQ(UnescapeField(field), value);
+  }
+  EXPECT_EQ(EscapeIniKeyField("[a]=b"), "@esc@%5Ba]%3Db");
+  EXPECT_EQ(EscapeIniKeyField("a[1]"), "a[1]");
+}
+
+}  // namespace
+}  // namespace dqv
