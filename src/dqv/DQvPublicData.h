@@ -10,6 +10,7 @@
 #include "dqv/core/fencryption.h"
 #include "dqv/core/finifile.h"
 #include "dqv/core/finifilemem.h"
+#include "dqv/core/fmessagesubject.h"
 #include "dqv/core/fstring.h"
 #include "dqv/core/fsystemapi.h"
 #include "dqv/core/fsystemhardware.h"

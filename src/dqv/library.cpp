@@ -6,6 +6,7 @@
 #include "dqv/core/fchangetype.h"
 #include "dqv/core/funitchange.h"
 #include "dqv/platform/base/trace.h"
+#include "dqv/store/schema.h"
 
 namespace dqv {
 
@@ -49,6 +50,27 @@ CString CFChangeType::s_formatMonth = "%Y-%m";
 CFUnitTemp CFUnitChange::a_UnitTemp;
 CFUnitSpeed CFUnitChange::a_UnitSpeed;
 CFUnitLength CFUnitChange::a_UnitLength;
+
+// The first of these creates the local class library, which opens the framework module.
+DQV_DEFINE_CLASS_OBJECT(WS_ddddddddddddddddd);
+DQV_DEFINE_CLASS_OBJECT(WC_ddddddddddddddddd);
+DQV_DEFINE_CLASS_OBJECT(WSDataGroupInfo);
+DQV_DEFINE_CLASS_OBJECT(WCDataGroupInfo);
+DQV_DEFINE_CLASS_OBJECT(WSDataCarInfo);
+DQV_DEFINE_CLASS_OBJECT(WCDataCarInfo);
+DQV_DEFINE_CLASS_OBJECT(WSDataDeviceInfo);
+DQV_DEFINE_CLASS_OBJECT(WCDataDeviceInfo);
+DQV_DEFINE_CLASS_OBJECT(WSDataFileDvrGroup);
+DQV_DEFINE_CLASS_OBJECT(WCDataFileDvrGroup);
+DQV_DEFINE_CLASS_OBJECT(WSDataFileDvrGroupItem);
+DQV_DEFINE_CLASS_OBJECT(WCDataFileDvrGroupItem);
+DQV_DEFINE_CLASS_OBJECT(WSDataUserItem);
+DQV_DEFINE_CLASS_OBJECT(WCDataUserItem);
+DQV_DEFINE_CLASS_OBJECT(WSDataChannelInfo);
+DQV_DEFINE_CLASS_OBJECT(WCDataChannelInfo);
+DQV_DEFINE_CLASS_OBJECT(WSDataChannelGroup);
+DQV_DEFINE_CLASS_OBJECT(WCDataChannelGroup);
+DQV_DEFINE_CLASS_OBJECT(WQvData);
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "dqv/core/finifile.h"
 
-#include <algorithm>
-
 #include "dqv/platform/base/profile.h"
 #include "dqv/platform/base/text.h"
 
@@ -137,20 +135,15 @@ DWORD CFIniFile::GetDataSection(const char* section, CStringArray& keys) const {
 }
 
 void CFIniFile::AddMsg(IMsgFIniFile* observer) {
-  if (observer != nullptr && !FindMsg(observer)) observers_.push_back(observer);
+  if (!FindMsg(observer)) observers_.Add(observer);
 }
 
-void CFIniFile::DelMsg(IMsgFIniFile* observer) { std::erase(observers_, observer); }
+void CFIniFile::DelMsg(IMsgFIniFile* observer) { observers_.Remove(observer); }
 
-int CFIniFile::FindMsg(IMsgFIniFile* observer) const {
-  return std::ranges::find(observers_, observer) != observers_.end();
-}
+int CFIniFile::FindMsg(IMsgFIniFile* observer) const { return observers_.Contains(observer); }
 
 void CFIniFile::DataChange(const CString& section, const CString& key, const CString& value) {
-  // An observer may add or remove observers while it is told.
-  for (IMsgFIniFile* observer : std::vector(observers_)) {
-    if (FindMsg(observer)) observer->OnIniDataChange(section, key, value);
-  }
+  observers_.TellAll([&](IMsgFIniFile& observer) { observer.OnIniDataChange(section, key, value); });
 }
 
 }  // namespace dqv

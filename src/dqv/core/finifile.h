@@ -1,7 +1,6 @@
 #pragma once
 
-#include <vector>
-
+#include "dqv/core/observerlist.h"
 #include "dqv/platform/base/cstring.h"
 #include "dqv/platform/base/geometry.h"
 
@@ -72,7 +71,7 @@ class DQV_API CFIniFile {
 
  private:
   CString path_;
-  std::vector<IMsgFIniFile*> observers_;
+  ObserverList<IMsgFIniFile> observers_;
 };
 
 }  // namespace dqv
