@@ -22,18 +22,18 @@ inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_USER = 0x0400;
 
 /// Queues a message for the thread that created the window. Any thread may post, and posts keep their order. FALSE when
-/// there is no such window. `discard` is called with `lParam` if the message was accepted but its window dies first.
+/// there is no such window. `discard` gets the parameters if the message was accepted but its window dies first.
 DQV_API BOOL PostMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
-                         void (*discard)(LPARAM) = nullptr);
+                         void (*discard)(WPARAM, LPARAM) = nullptr);
 
 /// Posts the record's address as `lParam`. The window's handler then owns the record; one that reaches no handler is
 /// freed here or by the queue.
 template <class Record>
 BOOL PostRecord(HWND window, UINT message, WPARAM wParam, std::unique_ptr<Record> record) {
-  const auto discard = [](LPARAM address) { delete reinterpret_cast<Record*>(address); };
+  const auto discard = [](WPARAM, LPARAM address) { delete reinterpret_cast<Record*>(address); };
   const auto address = reinterpret_cast<LPARAM>(record.release());
   if (PostMessage(window, message, wParam, address, discard)) return TRUE;
-  discard(address);
+  discard(wParam, address);
   return FALSE;
 }
 
