@@ -5,6 +5,7 @@
 #include "dqv/core/constants.h"
 #include "dqv/core/fchangetype.h"
 #include "dqv/core/funitchange.h"
+#include "dqv/model/datadeviceinfo.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/store/schema.h"
 
@@ -41,6 +42,8 @@ const CString g_strAlarmTypeNames[24] = {
 const CString g_strDefaultAlarmLevelId = "@a_QvAlarmLevel_Default@";
 const CString g_strGroupAutoId = "@GroupAuto@";
 const CString g_strPatrolSection = "Patrol";
+
+IDataDeviceInfoMsg CDataDeviceInfo::s_defaultNaming;
 
 CString CFChangeType::s_formatTime = "%H:%M:%S";
 CString CFChangeType::s_formatDay = "%Y-%m-%d";
