@@ -38,7 +38,7 @@ HttpReply HttpClient::Send(const HttpRequest& request) {
   std::unique_ptr<HttpConnection> connection = TakeConnection();
   if (connection == nullptr) return Failure(HttpOutcome::Cancelled);
   HttpReply reply = connection->Exchange(request);
-  ReturnConnection(std::move(connection), reply.outcome == HttpOutcome::Complete);
+  ReturnConnection(std::move(connection), request.keepsAlive && reply.outcome == HttpOutcome::Complete);
   return reply;
 }
 

@@ -48,6 +48,8 @@ struct HttpRequest {
   /// A longer `HttpReply::body` fails the request.
   std::size_t bodyLimit = 16 << 20;
   bool followsRedirects = false;
+  /// Whether the client may keep the connection for its next request.
+  bool keepsAlive = true;
   HttpTimeouts timeouts;
 };
 

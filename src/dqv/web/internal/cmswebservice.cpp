@@ -40,6 +40,7 @@ CCmsWebServiceT::CCmsWebServiceT(HttpClient& client)
     : client_(client),
       namespace_(AnsiToUtf8(CDataEnvironment::GetData()->GetIniData("System", "WebServiceNamespace", "cms.example"))) {
   request_.headers = {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + namespace_ + "/CheckTerminalPw\""};
+  request_.keepsAlive = false;  // Else every recorder of a fleet would hold a connection that it seldom uses.
   request_.bodyLimit = 1 << 20;
   request_.timeouts = TheWebIntervals().passwordCheck;
 }
