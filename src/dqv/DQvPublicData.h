@@ -25,6 +25,7 @@
 #include "dqv/core/funitchange.h"
 #include "dqv/core/fzip.h"
 #include "dqv/core/stringsplit.h"
+#include "dqv/framework/classregistry.h"
 #include "dqv/model/basedatainfo.h"
 #include "dqv/model/datacarinfo.h"
 #include "dqv/model/datachannelgroup.h"
@@ -49,3 +50,5 @@
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/wnd.h"
+#include "dqv/store/converters.h"
+#include "dqv/store/qvdatainfo.h"
