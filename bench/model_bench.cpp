@@ -68,15 +68,26 @@ void MeasureChannelGroups() {
       groups.WriteFile(path);
     };
   };
+  int links = 0;
   const auto read = [&](int count) -> Work {
-    return [count, path = scratch.Path(std::to_string(count))] {
+    return [&, count] {
+      // Under a name that was read before, the file would not be parsed again.
+      const std::string name = "link" + std::to_string(++links);
+      std::filesystem::create_symlink(std::to_string(count), scratch.Native(name));
       CDataChannelGroup groups;
-      groups.ReadFile(path);
+      groups.ReadFile(scratch.Path(name));
       Require(groups.GetCount() == count && groups.GetDataByIndex(count - 1)->pItems->GetCount() == 50, "groups");
     };
   };
-  Report("write 2,000 channel groups / 200", Ratio(write(2000), write(200), 15), 13);
-  Report("read 2,000 channel groups / 200", Ratio(read(2000), read(200), 15), 13);
+  // A single small run would mostly pay for the heap that the large one has just left behind.
+  const auto growth = [](const Work& large, const Work& small) {
+    const Work tenSmall = [&] {
+      for (int run = 0; run < 10; ++run) small();
+    };
+    return 10 * Ratio(large, tenSmall, 10);
+  };
+  Report("write 2,000 channel groups / 200", growth(write(2000), write(200)), 13);
+  Report("read 2,000 channel groups / 200", growth(read(2000), read(200)), 13);
 }
 
 void MeasureAlarmRules() {
