@@ -4,6 +4,7 @@
 
 #include "dqv/core/constants.h"
 #include "dqv/core/dataenvironment.h"
+#include "dqv/core/exceptionreport.h"
 #include "dqv/core/fchangecode.h"
 #include "dqv/core/fchangetype.h"
 #include "dqv/core/fdatarange.h"
@@ -42,5 +43,6 @@
 #include "dqv/model/smartlock.h"
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/path.h"
+#include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/wnd.h"
