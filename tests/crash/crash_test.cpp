@@ -15,6 +15,7 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
+constexpr char kPassword[] = "a password in an argument and in the environment";
 constexpr int kCrashStatus = 255;
 constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
@@ -43,7 +44,7 @@ class Crash : public testing::Test {
                           const std::string& options = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0") const {
     return test::RunProcess(
         {"env", "ASAN_OPTIONS=" + options, "TSAN_OPTIONS=" + options, "TZ=CST-8", "TMPDIR=" + folder_.Native("tmp"),
-         "SECRET=in the environment", program_, way, "in an argument"},
+         "SECRET="s + kPassword, program_, way, kPassword},
         program_.parent_path());
   }
 
@@ -145,8 +146,8 @@ TEST_F(Crash, DumpHasEveryThreadAndNoSecrets) {
   EXPECT_THAT(Debug("info sharedlibrary"), HasSubstr("libDQvPublicData.so"));
 
   const std::string dump = folder_.Read("v1.0/victim.dmp");
-  EXPECT_LT(dump.size(), 1U << 20);
-  for (const char* secret : {"################", "in the environment", "in an argument"}) {
+  EXPECT_LT(dump.size(), kSanitized ? 8U << 20 : 1U << 20);  // A sanitizer keeps much data on each stack.
+  for (const char* secret : {"################", kPassword}) {
     EXPECT_EQ(Occurrences(dump, secret), 0) << secret;
   }
 }

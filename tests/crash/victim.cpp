@@ -34,7 +34,10 @@ void CallNull() { reinterpret_cast<void (*)()>(nowhere)(); }
 
 void Crash() { WriteToNull(1); }
 
+std::atomic<int> waiting = 0;
+
 [[noreturn]] void WaitForever() {
+  ++waiting;
   while (true) std::this_thread::sleep_for(1ms);
 }
 
@@ -121,8 +124,13 @@ void CrashAmongDeafThreads() {
 /// On a worker and inside the library, among other threads, with a secret in the heap.
 void CrashInCompany() {
   static std::vector<std::string> secrets;
-  for (const std::size_t size : {100, 1 << 20}) std::fill_n(secrets.emplace_back(size, ' ').begin(), 100, '#');
+  for (const std::size_t size : {100, 1 << 20}) {
+    // Byte by byte, so that no wide register holds a copy that could be saved on a stack.
+    volatile char* secret = secrets.emplace_back(size, ' ').data();
+    for (int at = 0; at < 100; ++at) secret[at] = '#';
+  }
   for (int count = 0; count < 20; ++count) StartBystander(WaitForever);
+  while (waiting < 20) std::this_thread::yield();
   StartBystander(WatchForReport);
   dqv::StartThread([] {
     dqv::SetTraceSink([](std::string_view) { Crash(); });

@@ -14,13 +14,8 @@
 namespace dqv {
 namespace {
 
-struct EarlierHandler {
-  struct sigaction action;
-  SignalHandler sanitizer;  ///< Null unless a sanitizer was watching the signal.
-};
-
 // Nothing here has a constructor or a destructor, which could run on the wrong side of the reporter's own.
-std::array<EarlierHandler, NSIG> earlierHandlers;
+std::array<struct sigaction, NSIG> earlierHandlers;
 SignalStack* loadingThreadStack = nullptr;
 int reporters = 0;
 std::atomic<pid_t> reportingThread = 0;
@@ -44,22 +39,27 @@ void WriteFiles(const ExceptionPointers& crash) {
   }
 }
 
+void OnFatalSignal(int /*signal*/, siginfo_t* info, void* context) {
+  const ExceptionPointers crash{info, static_cast<ucontext_t*>(context)};
+  if (CExceptionReport::UnhandledExceptionFilter(&crash) == CExceptionReport::kExecuteHandler) {
+    StopThisThread(*crash.context);
+  }
+}
+
 }  // namespace
 
 CExceptionReport::CExceptionReport() {
   if (reporters++ > 0) return;
   RememberProgramPath();
   RememberTimeZone();
+  RememberSanitizerHandlers();
   loadingThreadStack = new SignalStack;
-  for (const int signal : kFatalSignals) {
-    earlierHandlers[signal].sanitizer = SanitizerHandler(signal);
-    earlierHandlers[signal].action = InstallHandler(signal, OnFatalSignal);
-  }
+  for (const int signal : kFatalSignals) earlierHandlers[signal] = InstallHandler(signal, OnFatalSignal);
 }
 
 CExceptionReport::~CExceptionReport() {
   if (--reporters > 0) return;
-  for (const int signal : kFatalSignals) sigaction(signal, &earlierHandlers[signal].action, nullptr);
+  for (const int signal : kFatalSignals) sigaction(signal, &earlierHandlers[signal], nullptr);
   delete loadingThreadStack;
 }
 
@@ -74,15 +74,8 @@ long CExceptionReport::UnhandledExceptionFilter(const ExceptionPointers* crash) 
 
   BeginAttempts();
   WriteFiles(pointers);
-  if (earlierHandlers[pointers.info->si_signo].sanitizer == nullptr) EndProcess();
+  if (!HandOnToSanitizer(*pointers.info)) EndProcess();
   return kContinueSearch;
-}
-
-void CExceptionReport::OnFatalSignal(int signal, siginfo_t* info, void* context) {
-  const ExceptionPointers crash{info, static_cast<ucontext_t*>(context)};
-  if (UnhandledExceptionFilter(&crash) == kExecuteHandler) StopThisThread(*crash.context);
-  earlierHandlers[signal].sanitizer(signal, info, context);
-  EndProcess();
 }
 
 }  // namespace dqv

@@ -30,11 +30,9 @@ class DQV_API CExceptionReport {
   /// installs a handler of its own can call this from it, on the thread that crashed.
   ///
   /// Returns `kExecuteHandler` at once when an earlier crash is being reported, which will end the process. Returns
-  /// `kContinueSearch`, with both files written, when a sanitizer has its own report to add.
+  /// `kContinueSearch`, with both files written, when a sanitizer has its own report to add, which it does as soon as
+  /// the handler returns.
   static long UnhandledExceptionFilter(const ExceptionPointers* crash);
-
- private:
-  static void OnFatalSignal(int signal, siginfo_t* info, void* context);
 };
 
 }  // namespace dqv

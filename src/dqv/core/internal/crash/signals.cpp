@@ -24,6 +24,8 @@ struct KernelAction {
   std::uint64_t mask = 0;
 };
 
+constinit std::array<KernelAction, NSIG> sanitizerActions;
+
 /// `sigaction` without the C library or a sanitizer in between.
 bool ExchangeKernelAction(int signal, const KernelAction* action, KernelAction* earlier) {
   return syscall(SYS_rt_sigaction, signal, action, earlier, sizeof(KernelAction::mask)) == 0;
@@ -52,10 +54,20 @@ int InstallUnblockableHandler(SignalHandler handler) {
   return isCopied ? kReservedSignal : SIGRTMAX;
 }
 
-SignalHandler SanitizerHandler(int signal) {
-  KernelAction action;
-  if (!IsUnderSanitizer() || !ExchangeKernelAction(signal, nullptr, &action)) return nullptr;
-  return (action.flags & SA_SIGINFO) != 0 ? action.handler : nullptr;
+void RememberSanitizerHandlers() {
+  if (!IsUnderSanitizer()) return;
+  for (const int signal : kFatalSignals) ExchangeKernelAction(signal, nullptr, &sanitizerActions[signal]);
+}
+
+bool HandOnToSanitizer(const siginfo_t& info) {
+  const KernelAction& action = sanitizerActions[info.si_signo];
+  if (action.handler == nullptr || (action.flags & SA_SIGINFO) == 0) return false;
+  sigset_t untilReturn;
+  sigemptyset(&untilReturn);
+  sigaddset(&untilReturn, info.si_signo);
+  pthread_sigmask(SIG_BLOCK, &untilReturn, nullptr);
+  return ExchangeKernelAction(info.si_signo, &action, nullptr) &&
+         syscall(SYS_rt_tgsigqueueinfo, getpid(), gettid(), info.si_signo, &info) == 0;
 }
 
 void EndProcess() {

@@ -18,8 +18,11 @@ struct sigaction InstallHandler(int signal, SignalHandler handler);
 /// Installs the handler for a signal that reaches even the threads which block all signals, and returns that signal.
 int InstallUnblockableHandler(SignalHandler handler);
 
-/// The present handler when the process runs under a sanitizer, otherwise null.
-SignalHandler SanitizerHandler(int signal);
+/// Notes which fatal signals a sanitizer watches. Called at load, before our handlers are installed.
+void RememberSanitizerHandlers();
+
+/// Has the signal arrive again, at the sanitizer, as soon as the running handler returns. False when none watches it.
+bool HandOnToSanitizer(const siginfo_t& info);
 
 /// With status 255, and without running any more of the program's code.
 [[noreturn]] void EndProcess();
