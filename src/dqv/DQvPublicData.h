@@ -21,6 +21,7 @@
 #include "dqv/core/programversion.h"
 #include "dqv/core/stringsplit.h"
 #include "dqv/core/systeminfo.h"
+#include "dqv/framework/classregistry.h"
 #include "dqv/model/basedatainfo.h"
 #include "dqv/model/datacarinfo.h"
 #include "dqv/model/datachannelgroup.h"
@@ -46,3 +47,5 @@
 #include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/wnd.h"
+#include "dqv/store/converters.h"
+#include "dqv/store/qvdatainfo.h"
