@@ -42,10 +42,9 @@ class Crash : public testing::Test {
   /// Sanitizers leave the signals alone unless `options` say otherwise.
   test::ProcessResult Run(const std::string& way,
                           const std::string& options = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0") const {
-    return test::RunProcess(
-        {"env", "ASAN_OPTIONS=" + options, "TSAN_OPTIONS=" + options, "TZ=CST-8", "TMPDIR=" + folder_.Native("tmp"),
-         "SECRET="s + kPassword, program_, way, kPassword},
-        program_.parent_path());
+    return test::RunProcess({"env", "ASAN_OPTIONS=" + options, "TSAN_OPTIONS=" + options, "TZ=CST-8",
+                             "TMPDIR=" + folder_.Native("tmp"), "SECRET="s + kPassword, program_, way, kPassword},
+                            program_.parent_path());
   }
 
   std::string Report() const { return folder_.Read("v1.0/victim.rpt"); }

@@ -16,7 +16,7 @@ std::string_view KeepPath(std::string_view path) {
   const std::size_t at = paths.View().size();
   paths += path;
   const std::string_view kept = paths.View().substr(at);
-  paths += {"", 1};
+  paths.AppendFormat("%c", '\0');
   return kept;
 }
 
