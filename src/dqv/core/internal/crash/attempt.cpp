@@ -12,7 +12,7 @@
 namespace dqv {
 namespace {
 
-constexpr unsigned kSecondsToLive = 60;
+constexpr unsigned kSecondsToLive = 120;
 
 std::atomic<pid_t> attemptingThread = 0;
 std::atomic<sigjmp_buf*> wayOut = nullptr;

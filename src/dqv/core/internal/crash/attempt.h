@@ -6,7 +6,7 @@
 
 namespace dqv {
 
-/// Makes the calling thread the one that attempts. From here on the process has a minute to live, whatever happens,
+/// Makes the calling thread the one that attempts. From here on the process has two minutes to live, whatever happens,
 /// and any other thread that crashes just stops.
 void BeginAttempts();
 
@@ -14,7 +14,7 @@ void Attempt(void (*step)(const void* argument), const void* argument, std::chro
 
 /// An abandoned step's destructors do not run. Attempts do not nest.
 template <class Step>
-void Attempt(Step step, std::chrono::seconds limit = std::chrono::seconds(10)) {
+void Attempt(Step step, std::chrono::seconds limit = std::chrono::seconds(20)) {
   Attempt([](const void* argument) { (*static_cast<const Step*>(argument))(); }, &step, limit);
 }
 
