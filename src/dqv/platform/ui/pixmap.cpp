@@ -4,6 +4,27 @@
 #include <cstdlib>
 
 namespace dqv {
+namespace {
+
+Pixel Over(Pixel above, Pixel below) {
+  const Pixel opacity = above >> 24;
+  Pixel mixed = kOpaque;
+  for (const int shift : {0, 8, 16}) {
+    mixed |= ((above >> shift & 0xFF) * opacity + (below >> shift & 0xFF) * (255 - opacity) + 127) / 255 << shift;
+  }
+  return mixed;
+}
+
+/// Calls `transfer(from, count, to)` for each row of `source` that lands on `target`.
+template <class Transfer>
+void ForOverlap(const Pixmap& target, const Pixmap& source, CPoint corner, Transfer transfer) {
+  const CRect inside = CRect(corner, source.Size()) & target.Bounds();
+  for (int y = inside.top; y < inside.bottom; ++y) {
+    transfer(source.Row(y - corner.y) + (inside.left - corner.x), inside.Width(), target.Row(y) + inside.left);
+  }
+}
+
+}  // namespace
 
 Pixmap::Pixmap(CSize size) {
   if (!IsPossible(size)) return;
@@ -17,8 +38,17 @@ Pixmap::Pixmap(CSize size) {
 Pixmap Pixmap::Copy(const CRect& area) const {
   const CRect inside = area & Bounds();
   const Pixmap copy(inside.Size());
-  for (int y = 0; y < copy.size_.cy; ++y) std::copy_n(Row(inside.top + y) + inside.left, copy.size_.cx, copy.Row(y));
+  copy.Paste(*this, {-inside.left, -inside.top});
   return copy;
+}
+
+void Pixmap::Paste(const Pixmap& other, CPoint corner) const {
+  ForOverlap(*this, other, corner, [](const Pixel* from, int count, Pixel* to) { std::copy_n(from, count, to); });
+}
+
+void Pixmap::Blend(const Pixmap& other, CPoint corner) const {
+  ForOverlap(*this, other, corner,
+             [](const Pixel* from, int count, Pixel* to) { std::transform(from, from + count, to, to, Over); });
 }
 
 void Pixmap::Fill(const CRect& area, Pixel pixel) const {

@@ -44,6 +44,10 @@ class DQV_API Pixmap {
 
   /// The part of `area` that lies inside, with pixels of its own.
   Pixmap Copy(const CRect& area) const;
+  /// Puts other pixels at `corner`, as far as they fit.
+  void Paste(const Pixmap& other, CPoint corner) const;
+  /// The same, but laid over these according to their opacity.
+  void Blend(const Pixmap& other, CPoint corner) const;
   /// Fills the part of `area` that lies inside.
   void Fill(const CRect& area, Pixel pixel) const;
 

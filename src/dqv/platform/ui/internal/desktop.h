@@ -3,37 +3,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
+#include "dqv/platform/ui/chooser.h"
 #include "dqv/platform/ui/font.h"
 #include "dqv/platform/ui/messagequeue.h"
 #include "dqv/platform/ui/pixmap.h"
+#include "dqv/platform/ui/screen.h"
 
 class QWidget;
 
 namespace dqv {
 
-struct MonitorInfo {
-  CString name;
-  CRect rect;
-  CRect workArea;
-  int depth = 0;
-  bool isPrimary = false;
-};
-
-struct FileFilter {
-  CString label;
-  CStringArray patterns;
-};
-
-struct ChooserRequest {
-  bool wantsFolder = false;
-  HWND owner = nullptr;
-  CString title;
-  CString initialFolder;
-  std::vector<FileFilter> filters;
-};
+/// What a window shows where nothing has been drawn.
+inline constexpr Pixel kWindowColour = 0xFFF0F0F0;
 
 struct DecodedPicture {
   Pixmap pixels;
@@ -51,7 +35,7 @@ struct SurfaceRequest {
   Kind kind = Kind::Window;
   HWND window = nullptr;  ///< Is sent the keys, the changes of size and the request to close.
   HWND parent = nullptr;
-  CString title;
+  CString title = {};
   CRect rect;
   bool hasFrame = false;
   bool isTopmost = false;
@@ -62,8 +46,8 @@ class Surface {
  public:
   virtual ~Surface() = default;
 
-  /// On the screen, or in the parent for a child.
-  virtual CRect Rect() const = 0;
+  /// On the screen, or in the parent for a child. Nothing once the display is gone.
+  virtual std::optional<CRect> Rect() const = 0;
   virtual void Move(const CRect& rect) = 0;
   virtual void SetVisible(bool isVisible) = 0;
   /// Shows that area of the pixels, and keeps no reference to them.
@@ -78,8 +62,8 @@ class Desktop {
  public:
   /// `format` is "jpeg", "gif" or "ico". Gives the first picture of the file.
   virtual DecodedPicture Decode(std::string_view file, const char* format) = 0;
-  /// One line on a transparent ground.
-  virtual DecodedPicture RenderText(const CString& text, const LOGFONT& font, COLORREF colour) = 0;
+  /// One line on a transparent ground: the top byte of each pixel is its opacity.
+  virtual Pixmap RenderText(const CString& text, const LOGFONT& font, COLORREF colour) = 0;
 
   virtual std::vector<MonitorInfo> Monitors() = 0;
   virtual std::unique_ptr<Surface> CreateSurface(const SurfaceRequest& request) = 0;
@@ -90,7 +74,7 @@ class Desktop {
   virtual bool ShowMessage(HWND owner, const CString& text, const CString& caption, UINT type) = 0;
   /// The chosen path, empty when there is none.
   virtual CString Choose(const ChooserRequest& request) = 0;
-  /// Also ends when the client's Qt application quits.
+  /// Also ends when the display is lost or the client's Qt application quits.
   virtual void WaitUntil(const std::function<bool()>& isDone) = 0;
 
  protected:

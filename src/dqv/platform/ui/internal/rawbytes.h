@@ -15,9 +15,4 @@ Value ValueAt(std::string_view bytes, std::size_t position) {
   return value;
 }
 
-template <class Value>
-std::string_view BytesOf(const Value& value) {
-  return {reinterpret_cast<const char*>(&value), sizeof value};
-}
-
 }  // namespace dqv
