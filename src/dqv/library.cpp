@@ -5,7 +5,9 @@
 #include "dqv/core/constants.h"
 #include "dqv/core/fchangetype.h"
 #include "dqv/core/funitchange.h"
+#include "dqv/model/datadeviceinfo.h"
 #include "dqv/platform/base/trace.h"
+#include "dqv/store/schema.h"
 
 namespace dqv {
 
@@ -41,6 +43,8 @@ const CString g_strDefaultAlarmLevelId = "@a_QvAlarmLevel_Default@";
 const CString g_strGroupAutoId = "@GroupAuto@";
 const CString g_strPatrolSection = "Patrol";
 
+IDataDeviceInfoMsg CDataDeviceInfo::s_defaultNaming;
+
 CString CFChangeType::s_formatTime = "%H:%M:%S";
 CString CFChangeType::s_formatDay = "%Y-%m-%d";
 CString CFChangeType::s_formatDayTime = "%Y-%m-%d %H:%M:%S";
@@ -49,6 +53,27 @@ CString CFChangeType::s_formatMonth = "%Y-%m";
 CFUnitTemp CFUnitChange::a_UnitTemp;
 CFUnitSpeed CFUnitChange::a_UnitSpeed;
 CFUnitLength CFUnitChange::a_UnitLength;
+
+// The first of these creates the local class library, which opens the framework module.
+DQV_DEFINE_CLASS_OBJECT(WS_ddddddddddddddddd);
+DQV_DEFINE_CLASS_OBJECT(WC_ddddddddddddddddd);
+DQV_DEFINE_CLASS_OBJECT(WSDataGroupInfo);
+DQV_DEFINE_CLASS_OBJECT(WCDataGroupInfo);
+DQV_DEFINE_CLASS_OBJECT(WSDataCarInfo);
+DQV_DEFINE_CLASS_OBJECT(WCDataCarInfo);
+DQV_DEFINE_CLASS_OBJECT(WSDataDeviceInfo);
+DQV_DEFINE_CLASS_OBJECT(WCDataDeviceInfo);
+DQV_DEFINE_CLASS_OBJECT(WSDataFileDvrGroup);
+DQV_DEFINE_CLASS_OBJECT(WCDataFileDvrGroup);
+DQV_DEFINE_CLASS_OBJECT(WSDataFileDvrGroupItem);
+DQV_DEFINE_CLASS_OBJECT(WCDataFileDvrGroupItem);
+DQV_DEFINE_CLASS_OBJECT(WSDataUserItem);
+DQV_DEFINE_CLASS_OBJECT(WCDataUserItem);
+DQV_DEFINE_CLASS_OBJECT(WSDataChannelInfo);
+DQV_DEFINE_CLASS_OBJECT(WCDataChannelInfo);
+DQV_DEFINE_CLASS_OBJECT(WSDataChannelGroup);
+DQV_DEFINE_CLASS_OBJECT(WCDataChannelGroup);
+DQV_DEFINE_CLASS_OBJECT(WQvData);
 
 namespace {
 

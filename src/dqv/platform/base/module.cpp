@@ -34,10 +34,14 @@ std::string ExecutablePath(const std::string& process) {
   return path;
 }
 
-Module::Module(const char* fileName) {
-  if (ownFolder.empty()) return;
-  handle_.reset(dlopen((ownFolder / fileName).c_str(), RTLD_NOW | RTLD_LOCAL));
-  if (!handle_) WriteTrace(Formatted("\nQv_Module: %s ", Utf8ToAnsi(dlerror())));
+Module::Module(const char* fileName) : Module(OpenQuietly(fileName)) {
+  if (!handle_) WriteTrace(Formatted("\nQv_Module: %s ", Utf8ToAnsi(CString(dlerror()))));
+}
+
+Module Module::OpenQuietly(const char* fileName) {
+  Module opened;
+  if (!ownFolder.empty()) opened.handle_.reset(dlopen((ownFolder / fileName).c_str(), RTLD_NOW | RTLD_LOCAL));
+  return opened;
 }
 
 void* Module::FindSymbol(const char* name) const { return handle_ ? dlsym(handle_.get(), name) : nullptr; }

@@ -18,6 +18,8 @@ class DQV_API Module {
   Module() = default;
   /// A module that cannot be opened is traced, and has no functions.
   explicit Module(const char* fileName);
+  /// Without the trace line.
+  static Module OpenQuietly(const char* fileName);
 
   bool IsOpen() const { return handle_ != nullptr; }
 

@@ -1,0 +1,126 @@
+#include "dqv/core/internal/json.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <memory>
+
+#include "dqv/platform/base/text.h"
+
+namespace dqv {
+namespace {
+
+constexpr int kDeepestNesting = 200;
+constexpr std::size_t kUnicodeEscapeSize = 6;
+
+std::optional<Json::Value> ParseBytes(std::string_view text) {
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = false;
+  builder["stackLimit"] = kDeepestNesting;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  try {
+    Json::Value root;
+    if (!text.empty() && reader->parse(text.data(), text.data() + text.size(), &root, nullptr)) return root;
+  } catch (const Json::Exception&) {
+    // That is how the reader reports the depth.
+  }
+  return std::nullopt;
+}
+
+void ConvertToAnsi(Json::Value& value) {
+  if (value.isString()) {
+    value = Utf8ToAnsi(value.asString());
+  } else if (value.isArray()) {
+    for (Json::Value& element : value) ConvertToAnsi(element);
+  } else if (value.isObject()) {
+    Json::Value converted(Json::objectValue);
+    for (auto member = value.begin(); member != value.end(); ++member) {
+      ConvertToAnsi(converted[Utf8ToAnsi(member.name())] = std::move(*member));
+    }
+    value = std::move(converted);
+  }
+}
+
+/// Takes the \uXXXX escapes beyond ASCII that open `text`.
+std::u16string TakeUnicodeEscapes(std::string_view& text) {
+  std::u16string units;
+  while (text.starts_with("\\u") && text.size() >= kUnicodeEscapeSize) {
+    const std::optional<char> high = HexByte(text.substr(2));
+    const std::optional<char> low = HexByte(text.substr(4));
+    const int unit = high && low ? static_cast<BYTE>(*high) << 8 | static_cast<BYTE>(*low) : 0;
+    if (unit < 0x80) break;
+    units += static_cast<char16_t>(unit);
+    text.remove_prefix(kUnicodeEscapeSize);
+  }
+  return units;
+}
+
+void AppendEscaped(std::string& json, std::string_view bytes) {
+  for (const char byte : bytes) json.append(byte == '\\' ? 2 : 1, byte);
+}
+
+enum class SecondBytes { Escaped, Bare };
+
+/// The reader knows only bytes, and would decode a \uXXXX escape to UTF-8 in the middle of ANSI text.
+std::string ForByteReader(std::string_view text, SecondBytes secondBytes) {
+  std::string json;
+  while (!text.empty()) {
+    std::size_t size = 0;
+    if (const std::u16string units = TakeUnicodeEscapes(text); !units.empty()) {
+      AppendEscaped(json, Utf16ToAnsi(units));
+    } else if (secondBytes == SecondBytes::Bare && CharSize(text, 0) == 2) {
+      size = 2;
+      AppendEscaped(json, text.substr(0, size));
+    } else {
+      size = text.starts_with("\\\\") ? 2 : 1;
+      json += text.substr(0, size);
+    }
+    text.remove_prefix(size);
+  }
+  return json;
+}
+
+CString Write(const Json::Value& value, const char* indentation) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = indentation;
+  builder["commentStyle"] = "None";
+  builder["emitUTF8"] = true;  // In effect: leave the bytes alone.
+  return Json::writeString(builder, value) + '\n';
+}
+
+}  // namespace
+
+std::optional<Json::Value> ParseUtf8Json(std::string_view text) {
+  std::optional<Json::Value> root = ParseBytes(text);
+  if (root) ConvertToAnsi(*root);
+  return root;
+}
+
+std::optional<Json::Value> ParseAnsiJson(std::string_view text) {
+  // Our own form goes first, so that whatever we wrote reads back exactly.
+  std::optional<Json::Value> root = ParseBytes(ForByteReader(text, SecondBytes::Escaped));
+  return root ? std::move(root) : ParseBytes(ForByteReader(text, SecondBytes::Bare));
+}
+
+CString ToCompactJson(const Json::Value& value) { return Write(value, ""); }
+
+CString ToStyledJson(const Json::Value& value) { return Write(value, "   "); }
+
+const Json::Value& JsonMember(const Json::Value& object, std::string_view name) {
+  const Json::Value* member = object.isObject() ? object.find(name.data(), name.data() + name.size()) : nullptr;
+  return member != nullptr ? *member : Json::Value::nullSingleton();
+}
+
+const Json::Value& JsonArray(const Json::Value& object, std::string_view name) {
+  const Json::Value& member = JsonMember(object, name);
+  return member.isArray() ? member : Json::Value::nullSingleton();
+}
+
+CString JsonText(const Json::Value& value) { return value.isArray() || value.isObject() ? "" : value.asString(); }
+
+int JsonInt(const Json::Value& value, int fallback) {
+  if (value.isString()) return value.asString().empty() ? fallback : ToInt(value.asString());
+  return (value.isNumeric() || value.isBool()) && value.isConvertibleTo(Json::intValue) ? value.asInt() : fallback;
+}
+
+}  // namespace dqv

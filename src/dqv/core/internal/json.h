@@ -1,0 +1,38 @@
+#pragma once
+
+// jsoncpp without its exceptions, and with every text and member name of a value in ANSI.
+
+#include <json/value.h>
+
+#include <optional>
+#include <string_view>
+
+#include "dqv/platform/base/cstring.h"
+
+namespace dqv {
+
+/// Nothing for a text that is not JSON or is nested absurdly deep. Comments, and whatever follows the value, are
+/// skipped.
+DQV_API std::optional<Json::Value> ParseUtf8Json(std::string_view text);
+/// The same for ANSI text. A backslash that is the second byte of a character may be escaped or bare.
+DQV_API std::optional<Json::Value> ParseAnsiJson(std::string_view text);
+
+/// One line, and several indented ones; both end in a line feed. Bytes beyond ASCII stand as they are, and every
+/// backslash byte is escaped, so a reader that knows no code page gets the same bytes back.
+DQV_API CString ToCompactJson(const Json::Value& value);
+DQV_API CString ToStyledJson(const Json::Value& value);
+
+/// Keeps zero bytes, which the conversion through a pointer would not.
+inline Json::Value JsonFrom(const CString& text) { return text.Bytes(); }
+
+/// The null value when `object` is no object or has no such member.
+DQV_API const Json::Value& JsonMember(const Json::Value& object, std::string_view name);
+/// The member when it is an array, and otherwise the null value, which has no elements to walk.
+DQV_API const Json::Value& JsonArray(const Json::Value& object, std::string_view name);
+/// A number or truth value is spelled out; null, an array and an object are empty.
+DQV_API CString JsonText(const Json::Value& value);
+/// A fraction is cut off, and a text is read by its leading number. The fallback stands in for a number that does not
+/// fit and for null, the empty text, an array and an object.
+DQV_API int JsonInt(const Json::Value& value, int fallback = 0);
+
+}  // namespace dqv

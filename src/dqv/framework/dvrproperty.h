@@ -1,0 +1,178 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "dqv/framework/dvrpropertyhost.h"
+#include "dqv/framework/dvrstream.h"
+
+namespace dqv {
+
+/// Runs `work` with the flag raised, unless it is raised already.
+template <class Work>
+void RunUnlessRunning(bool& isRunning, const Work& work) {
+  if (std::exchange(isRunning, true)) return;
+  const std::unique_ptr<bool, void (*)(bool*)> lower(&isRunning, [](bool* flag) { *flag = false; });
+  work();
+}
+
+/// The bindings of a property that holds a `T`. A cycle of bindings ends where it began.
+template <class T, class Base>
+class DQV_API IDVRPropertyImp : public Base {
+ public:
+  IDVRPropertyImp() = default;
+  IDVRPropertyImp(const IDVRPropertyImp&) = delete;
+  IDVRPropertyImp& operator=(const IDVRPropertyImp& source) {
+    if (source.bindings_) {
+      Targets() = source.bindings_->targets;
+    } else if (bindings_) {
+      Targets().clear();
+    }
+    return *this;
+  }
+
+  void Bind(IDVRProperty* other) override {
+    if (other == nullptr) return;
+    Targets().push_back(other);
+    T value{};
+    this->GetValue(&value);
+    NotifyBound(&value);
+  }
+
+  void Unbind(IDVRProperty* other) override {
+    std::vector<IDVRProperty*>& targets = Targets();
+    if (other == nullptr) targets.clear();
+    if (const auto found = std::ranges::find(targets, other); found != targets.end()) targets.erase(found);
+  }
+
+  void NotifyBound(const void* value) override {
+    if (!bindings_) return;
+    RunUnlessRunning(bindings_->isPushing, [&] {
+      // By position, since a target may change the bindings.
+      for (std::size_t at = 0; at < Targets().size(); ++at) Targets()[at]->SetValue(value);
+    });
+  }
+
+ private:
+  struct Bindings {
+    std::vector<IDVRProperty*> targets;
+    bool isPushing = false;
+  };
+
+  std::vector<IDVRProperty*>& Targets() {
+    if (!bindings_) bindings_ = std::make_unique<Bindings>();
+    return bindings_->targets;
+  }
+
+  std::unique_ptr<Bindings> bindings_;  // Nearly always null.
+};
+
+/// A property together with its value, as a member of its record. `Field` comes from one of the macros below. A list
+/// value is held by a reference.
+template <class Field, class T>
+class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
+ public:
+  explicit CDVRProperty(typename Field::Owner* owner) : owner_(owner) { owner->AddMemberProperty(this); }
+  CDVRProperty(const CDVRProperty&) = delete;
+  /// Takes the value and the bindings, and tells nobody.
+  CDVRProperty& operator=(const CDVRProperty& source) {
+    IDVRPropertyImp<T, IDVRProperty>::operator=(source);
+    Store(source.value_);
+    return *this;
+  }
+  ~CDVRProperty() override {
+    if constexpr (kIsObject) Store(nullptr);
+  }
+
+  /// Through the record's getter, which a derived record may replace.
+  operator T() const { return Field::Get(*owner_); }
+
+  const char* GetName() const override { return Field::kName; }
+  void SetValue(const void* value) override { Field::Set(*owner_, *static_cast<const T*>(value)); }
+  void GetValue(void* value) const override { *static_cast<T*>(value) = Field::Get(*owner_); }
+  bool Equals(const void* value) const override { return Field::Get(*owner_) == *static_cast<const T*>(value); }
+  bool IsObject() const override { return kIsObject; }
+
+  void SetObject([[maybe_unused]] IDVRObject* object) override {
+    if constexpr (kIsObject) Field::Set(*owner_, DVRObjectCast<std::remove_pointer_t<T>>(object));
+  }
+  IDVRObject* GetObject() const override {
+    if constexpr (kIsObject) return Field::Get(*owner_);
+    return nullptr;
+  }
+
+  void Read(IDVRStream* node, const char* name, IDVRObject* /*owner*/) override {
+    if (T value{}; ReadFrom(node, name, value)) Field::Set(*owner_, std::move(value));
+  }
+  void Write(IDVRStream* node, const char* /*name*/) const override {
+    DVRStreamWrite(node, Field::kName, Field::Get(*owner_));
+  }
+  bool EqualsStream(IDVRStream* node, const char* name) const override {
+    T value{};
+    return ReadFrom(node, name, value) && Equals(&value);
+  }
+
+ private:
+  friend typename Field::Owner;
+
+  static constexpr bool kIsObject = std::is_pointer_v<T>;
+
+  static bool ReadFrom(IDVRStream* node, const char* name, T& value) {
+    if (name == nullptr) name = Field::kName;
+    if constexpr (Field::kIsLong) return DVRStreamReadWhole(node, name, value) != 0;
+    return DVRStreamRead(node, name, value) != 0;
+  }
+
+  void Store(T value) {
+    std::swap(value_, value);
+    if constexpr (kIsObject) {
+      if (value_ != nullptr) value_->AddRef();
+      if (value != nullptr) value->Release();
+    }
+  }
+
+  void Change(T value) {
+    Store(std::move(value));
+    this->NotifyBound(&value_);
+    if (owner_->IsNotifyEnabled()) RunUnlessRunning(isNotifying, [&] { owner_->OnPropertyChanged(this); });
+  }
+
+  static inline bool isNotifying = false;
+
+  typename Field::Owner* owner_;
+  T value_{};
+};
+
+}  // namespace dqv
+
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments are names and types.
+
+#define DQV_DECLARE_PROPERTY(T, X, isLong)                                     \
+  virtual T Get##X() const { return X.value_; }                                \
+  virtual void Set##X(T value) { X.Change(std::move(value)); }                 \
+  struct X##Field {                                                            \
+    using Owner = Record;                                                      \
+    static constexpr const char* kName = #X;                                   \
+    static constexpr bool kIsLong = isLong;                                    \
+    static T Get(const Owner& owner) { return owner.Get##X(); }                \
+    static void Set(Owner& owner, T value) { owner.Set##X(std::move(value)); } \
+  };                                                                           \
+  using property_getter_Set##X = dqv::CDVRProperty<X##Field, T>;               \
+  property_getter_Set##X X = property_getter_Set##X(this)
+
+/// In a `CDVRDataObject`: declares the `int` or `CString` property `X` with its `GetX` and `SetX`.
+#define DQV_PROPERTY(T, X) DQV_DECLARE_PROPERTY(T, X, false)
+
+/// A string that is read back whole instead of being cut to 255 bytes.
+#define DQV_LONG_PROPERTY(X) DQV_DECLARE_PROPERTY(dqv::CString, X, true)
+
+/// A list, of which `SetX` takes a reference. `InitX` stores the bare pointer, with no counting and no notification.
+#define DQV_LIST_PROPERTY(List, X)                      \
+  DQV_DECLARE_PROPERTY(List*, X, false);                \
+  virtual void Init##X(List* list) { X.value_ = list; } \
+  static_assert(std::is_base_of_v<dqv::IDVRObject, List>)
+
+// NOLINTEND(bugprone-macro-parentheses)

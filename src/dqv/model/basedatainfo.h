@@ -1,0 +1,184 @@
+#pragma once
+
+#include <iterator>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "dqv/model/qvdatatype.h"
+#include "dqv/platform/base/file.h"
+
+namespace dqv {
+
+/// The first and only base of every record.
+struct SBaseDataInfo {
+  LONG id = -1;  ///< Given by the store.
+  CString sId;   ///< The key. Changing it in a stored record does not move the record to the new key.
+  CString name;
+  int dataType = EQvDataType_None;
+  /// A plain pointer that no store follows or updates: whoever deletes a record deletes or re-points its children
+  /// first. A copy, of a record or of a whole table, names the same parent.
+  SBaseDataInfo* parent = nullptr;
+};
+
+/// Walks a store in the order of adding. Adding or deleting a record ends its life.
+template <class T>
+class RecordIterator {
+ public:
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+
+  RecordIterator() = default;
+  explicit RecordIterator(SBaseDataInfo* const* position) : position_(position) {}
+  bool operator==(const RecordIterator&) const = default;
+
+  T& operator*() const { return static_cast<T&>(**position_); }
+  RecordIterator& operator++() {
+    ++position_;
+    return *this;
+  }
+  RecordIterator operator++(int) { return RecordIterator(position_++); }
+
+ private:
+  SBaseDataInfo* const* position_ = nullptr;
+};
+
+template <class T>
+class CBaseDataInfo;
+
+/// Records by key, by number and in the order of adding. The store owns them, and a record keeps its address until it
+/// is deleted. There is no lock: several threads may read, as long as none changes the store.
+///
+/// This is the store of plain base records, and also the base class of every other store. Through it any table can be
+/// counted, listed, searched and deleted from, but a table of a richer type refuses records and assignment this way.
+template <>
+class DQV_API CBaseDataInfo<SBaseDataInfo> {
+ public:
+  CBaseDataInfo() = default;
+  CBaseDataInfo(const CBaseDataInfo& other) { Assign(other, CopyAs<SBaseDataInfo>); }
+  CBaseDataInfo& operator=(const CBaseDataInfo& other);
+  virtual ~CBaseDataInfo() = default;
+
+  static void InitData(SBaseDataInfo& info) { info = {}; }
+
+  /// Stores a copy under the next number. An empty key becomes that number, and an empty name the key. 0, and nothing
+  /// changes, when the key is taken.
+  virtual int AddData(const SBaseDataInfo& info);
+  virtual int DeleteData(CString sId);
+
+  /// Null when there is no such record.
+  virtual SBaseDataInfo* GetData(long id);
+  virtual SBaseDataInfo* GetData(CString sId);
+  SBaseDataInfo* GetDataByIndex(long index) const;
+  /// `GetData` for a constant store, which a table's own `GetData` has no part in.
+  SBaseDataInfo* Find(const CString& sId) const;
+  long GetCount() const { return static_cast<long>(order_.size()); }
+
+  RecordIterator<SBaseDataInfo> begin() const { return IteratorAt<SBaseDataInfo>(0); }
+  RecordIterator<SBaseDataInfo> end() const { return IteratorAt<SBaseDataInfo>(GetCount()); }
+
+  /// Restarts the numbering and keeps the records. A number that is then given twice goes on naming the older record.
+  void Init() { nextId_ = 0; }
+  /// Deletes every record and restarts the numbering.
+  void Delete();
+
+  /// Hooks for a table that has a binary image of its records, or a server to load them from. Ours have neither.
+  virtual void Write(CFile* /*file*/, const SBaseDataInfo& /*info*/) {}
+  virtual void Read(CFile* /*file*/, SBaseDataInfo& /*info*/) {}
+  virtual int LoadFormWebServer(unsigned long* /*param*/) { return 0; }
+  /// Restarts the numbering, reads a 32-bit count and adds that many records through `Read`. An exception ends the
+  /// reading and is dropped.
+  virtual void ReadFile(CFile* file);
+
+ protected:
+  /// Remembers the record's real type for its destruction; it is never shared.
+  using RecordOwner = std::shared_ptr<SBaseDataInfo>;
+  using RecordCopier = RecordOwner (*)(const SBaseDataInfo&);
+
+  template <class T>
+  static RecordOwner CopyAs(const SBaseDataInfo& record) {
+    return std::make_shared<T>(static_cast<const T&>(record));
+  }
+
+  template <class T>
+  RecordIterator<T> IteratorAt(long index) const {
+    return RecordIterator<T>(order_.data() + index);
+  }
+
+  explicit CBaseDataInfo(bool takesBaseRecords) : takesBaseRecords_(takesBaseRecords) {}
+
+  int Insert(RecordOwner record);
+  void Assign(const CBaseDataInfo& other, RecordCopier copy);
+
+  /// Makes an object that lives until the stored record is deleted. A copy of the store does not get one.
+  template <class Object, class... Arguments>
+  Object* Attach(const SBaseDataInfo& record, const Arguments&... arguments) {
+    const auto object = std::make_shared<Object>(arguments...);
+    attachments_[&record] = object;
+    return object.get();
+  }
+
+  /// The steps of `DeleteData`, in their order. Each answers whether it removed an entry.
+  int DeleteDataSetId(long id);
+  virtual int DeleteDataSetVector(long id, CString sId);
+  int DeleteDataSet(const CString& sId);
+
+ private:
+  struct Entry {
+    RecordOwner record;
+    long id;  ///< Kept here too, because callers overwrite stored records whole.
+  };
+
+  virtual void ReadRecord(CFile* file);
+  bool IsFoundByNumber(const Entry& entry) const;
+
+  bool takesBaseRecords_ = true;
+  LONG nextId_ = 0;
+  std::unordered_map<CString, Entry> byKey_;
+  std::unordered_map<long, SBaseDataInfo*> byNumber_;
+  std::vector<SBaseDataInfo*> order_;
+  std::unordered_map<const SBaseDataInfo*, std::shared_ptr<void>> attachments_;
+};
+
+/// The same store for records of type `T`.
+template <class T>
+class DQV_API CBaseDataInfo : public CBaseDataInfo<SBaseDataInfo> {
+  using Base = CBaseDataInfo<SBaseDataInfo>;
+
+ public:
+  CBaseDataInfo() : Base(false) {}
+  CBaseDataInfo(const CBaseDataInfo& other) : Base(false) { Assign(other, CopyAs<T>); }
+  CBaseDataInfo& operator=(const CBaseDataInfo& other) {
+    if (this != &other) Assign(other, CopyAs<T>);
+    return *this;
+  }
+
+  using Base::AddData;
+  virtual int AddData(const T& info) { return Insert(CopyAs<T>(info)); }
+
+  T* GetData(long id) override { return static_cast<T*>(Base::GetData(id)); }
+  T* GetData(CString sId) override { return Find(sId); }
+  T* GetDataByIndex(long index) const { return static_cast<T*>(Base::GetDataByIndex(index)); }
+  T* Find(const CString& sId) const { return static_cast<T*>(Base::Find(sId)); }
+
+  RecordIterator<T> begin() const { return IteratorAt<T>(0); }
+  RecordIterator<T> end() const { return IteratorAt<T>(GetCount()); }
+
+  using Base::Read;
+  using Base::Write;
+  virtual void Write(CFile* /*file*/, const T& /*info*/) {}
+  virtual void Read(CFile* /*file*/, T& /*info*/) {}
+
+ protected:
+  /// `AddData`, answering with the stored record or null.
+  T* Store(const T& info) { return AddData(info) ? GetDataByIndex(GetCount() - 1) : nullptr; }
+
+ private:
+  void ReadRecord(CFile* file) override {
+    T info{};
+    Read(file, info);
+    AddData(info);
+  }
+};
+
+}  // namespace dqv

@@ -1,0 +1,117 @@
+#include "dqv/model/datachannelgroup.h"
+
+#include "dqv/core/fstring.h"
+#include "dqv/model/datachannelinfo.h"
+#include "dqv/model/internal/inisection.h"
+#include "dqv/platform/base/escape.h"
+#include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/text.h"
+
+namespace dqv {
+namespace {
+
+constexpr std::string_view kSection = "ChannelGroup";
+constexpr int kGeneratedIdLength = 8;
+
+ProfileValue EntryOf(const SDataChannelGroup& group) {
+  // Without a name the line would begin with ';' and be a comment. Reading names such a group after its key anyway.
+  const CString& name = group.name.IsEmpty() ? group.sId : group.name;
+  ProfileValue entry{ToIniKey(name) + ';' + EscapeField(group.sId, ";="), {}};
+  if (group.pItems != nullptr) {
+    for (const SDataChannelGroupItem& member : *group.pItems) AppendToIniList(entry.value, member.sId);
+  }
+  return entry;
+}
+
+void AddMembers(CDataChannelGroupItem& members, std::string_view list) {
+  SDataChannelGroupItem member;
+  CDataChannelGroupItem::InitData(member);
+  for (CString& id : SplitIniList(list)) {
+    member.sId = std::move(id);
+    // An empty id names no channel, and the store would make one up.
+    if (!member.sId.IsEmpty()) members.AddData(member);
+  }
+}
+
+}  // namespace
+
+void CDataChannelGroupItem::InitData(SDataChannelGroupItem& member) {
+  member = {};
+  member.dataType = EQvDataType_Channel;
+}
+
+CString CDataChannelGroupItem::CreateId(const CString& dvrId, int channel) {
+  return CDataChannelInfo::SetId(dvrId, channel);
+}
+
+void CDataChannelGroupItem::GetDvrIdAndChannel(const CString& itemId, CString& dvrId, int& channel) {
+  if (CDataChannelInfo::GetId(itemId, dvrId, channel)) return;
+  channel = ToInt(itemId.Mid(itemId.GetAt(0) == '_' ? 1 : 0));
+  dvrId.Empty();
+}
+
+CDataChannelGroup::CDataChannelGroup(const CDataChannelGroup& other) : CBaseDataInfo(other) { CopyMembersFrom(other); }
+
+CDataChannelGroup& CDataChannelGroup::operator=(const CDataChannelGroup& other) {
+  if (this != &other) {
+    CBaseDataInfo::operator=(other);
+    CopyMembersFrom(other);
+  }
+  return *this;
+}
+
+void CDataChannelGroup::CopyMembersFrom(const CDataChannelGroup& other) {
+  auto source = other.begin();
+  for (SDataChannelGroup& group : *this) {
+    const SDataChannelGroup& original = *source++;
+    if (original.pItems == nullptr) continue;
+    group.pItems = Attach<CDataChannelGroupItem>(group, *original.pItems);
+    for (SDataChannelGroupItem& member : *group.pItems) {
+      if (member.parent == &original) member.parent = &group;
+    }
+  }
+}
+
+void CDataChannelGroup::InitData(SDataChannelGroup& group) {
+  group = {};
+  group.dataType = EQvDataType_ChannelGroup;
+}
+
+int CDataChannelGroup::AddData(const SDataChannelGroup& group) {
+  if (!CBaseDataInfo::AddData(group)) return 0;
+  SDataChannelGroup& stored = *GetDataByIndex(GetCount() - 1);
+  stored.pItems = Attach<CDataChannelGroupItem>(stored);
+  return 1;
+}
+
+CDataChannelGroupItem& CDataChannelGroup::MembersOf(SDataChannelGroup& group) {
+  if (group.pItems == nullptr) group.pItems = Attach<CDataChannelGroupItem>(group);
+  return *group.pItems;
+}
+
+int CDataChannelGroup::AddItem(const CString& groupId, SDataChannelGroupItem* item) {
+  SDataChannelGroup* group = GetData(groupId);
+  if (group == nullptr || item == nullptr) return 0;
+  item->parent = group;
+  return MembersOf(*group).AddData(*item);
+}
+
+void CDataChannelGroup::WriteFile(const CString& path) const {
+  std::vector<ProfileValue> entries;
+  for (const SDataChannelGroup& group : *this) entries.push_back(EntryOf(group));
+  ReplaceProfileSection(path, kSection, entries);
+}
+
+void CDataChannelGroup::ReadFile(const CString& path) {
+  ForEachIniEntry(path, kSection, [this](std::string_view key, std::string_view members) {
+    SDataChannelGroup group;
+    InitData(group);
+    group.name = UnescapeField(FieldAt(key, ';', 0));
+    group.sId = UnescapeField(FieldAt(key, ';', 1));
+    if (group.sId.IsEmpty()) group.sId = CFString::CreateGuid(kGeneratedIdLength);
+    AddData(group);
+    if (SDataChannelGroup* stored = GetData(group.sId)) AddMembers(MembersOf(*stored), members);
+  });
+}
+
+}  // namespace dqv

@@ -1,0 +1,38 @@
+#include "dqv/model/internal/inisection.h"
+
+#include <unordered_set>
+
+#include "dqv/platform/base/escape.h"
+#include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/text.h"
+
+namespace dqv {
+
+void ForEachIniEntry(const CString& path, std::string_view section,
+                     const std::function<void(std::string_view key, std::string_view value)>& visit) {
+  const auto profile = ReadProfile(path);
+  std::unordered_set<std::string_view> seen;
+  for (const Profile::Entry& entry : profile->Entries(section)) {
+    if (!entry.key.empty() && seen.insert(entry.key).second) visit(entry.key, entry.value);
+  }
+}
+
+CString ToIniKey(std::string_view text) {
+  return Trimmed(text).empty() ? EscapeField(text, text) : EscapeIniKeyField(text);
+}
+
+void AppendToIniList(CString& list, std::string_view element) {
+  list += EscapeField(element, ";");
+  list += ';';
+}
+
+std::vector<CString> SplitIniList(std::string_view list) {
+  std::vector<std::string_view> fields = Split(list, ';');
+  if (fields.back().empty()) fields.pop_back();
+  std::vector<CString> elements;
+  elements.reserve(fields.size());
+  for (const std::string_view field : fields) elements.push_back(UnescapeField(field));
+  return elements;
+}
+
+}  // namespace dqv

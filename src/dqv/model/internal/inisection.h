@@ -1,0 +1,26 @@
+#pragma once
+
+// What the tables that live in INI sections have in common.
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "dqv/platform/base/cstring.h"
+
+namespace dqv {
+
+/// Visits the section's entries in file order, with their whole values and still escaped. Unlike in a lookup, keys that
+/// differ in case are different. A line without a key and a repeat of a key are passed over.
+void ForEachIniEntry(const CString& path, std::string_view section,
+                     const std::function<void(std::string_view key, std::string_view value)>& visit);
+
+/// A text that is not empty, in a form that can open a line. Blanks alone are escaped too, since they would leave no
+/// key and make the whole section unwritable.
+CString ToIniKey(std::string_view text);
+
+/// In a list every element is followed by ';'.
+void AppendToIniList(CString& list, std::string_view element);
+std::vector<CString> SplitIniList(std::string_view list);
+
+}  // namespace dqv

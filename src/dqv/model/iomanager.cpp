@@ -1,0 +1,27 @@
+#include "dqv/model/iomanager.h"
+
+#include "dqv/core/dataenvironment.h"
+#include "dqv/platform/base/path.h"
+#include "dqv/platform/base/profile.h"
+
+namespace dqv {
+
+CIOManager* CIOManager::GetData() {
+  static CIOManager instance;
+  return &instance;
+}
+
+CIOManager::CIOManager() {
+  const CDataEnvironment& settings = *CDataEnvironment::GetData();
+  CStringArray keys;
+  settings.GetSessionItems("IO", keys);
+  for (const CString& key : keys) {
+    if (!key.IsEmpty()) AddName(key, settings.GetIniData("IO", key, key));
+  }
+}
+
+void CIOManager::WriteFile(const CString& path) const {
+  if (PathExists(path)) WriteProfileValues(path, kSection, FileEntries());
+}
+
+}  // namespace dqv

@@ -1,0 +1,44 @@
+#include "dqv/model/nametable.h"
+
+#include "dqv/model/internal/inisection.h"
+#include "dqv/platform/base/escape.h"
+#include "dqv/platform/base/profile.h"
+
+namespace dqv {
+
+void CNameTable::AddName(const CString& key, const CString& name) { AddData({.sId = key, .name = name}); }
+
+void CNameTable::SetName(const CString& key, const CString& name) {
+  if (SBaseDataInfo* entry = GetData(key)) entry->name = name;
+}
+
+CString CNameTable::GetName(const CString& key) const {
+  const SBaseDataInfo* entry = Find(key);
+  return entry != nullptr ? entry->name : CString();
+}
+
+int CNameTable::GetData(int index, CString& key, CString& name) const {
+  const SBaseDataInfo* entry = GetDataByIndex(index);
+  key = entry != nullptr ? entry->sId : CString();
+  name = entry != nullptr ? entry->name : CString();
+  return entry != nullptr;
+}
+
+void CNameTable::ReadFile(const CString& path) {
+  ForEachIniEntry(path, kSection, [this](std::string_view keyField, std::string_view nameField) {
+    const CString key = UnescapeField(keyField);
+    if (GetData(key) != nullptr) {
+      SetName(key, UnescapeField(nameField));
+    } else {
+      AddName(key, UnescapeField(nameField));
+    }
+  });
+}
+
+std::vector<ProfileValue> CNameTable::FileEntries() const {
+  std::vector<ProfileValue> entries;
+  for (const SBaseDataInfo& entry : *this) entries.push_back({ToIniKey(entry.sId), EscapeField(entry.name, "")});
+  return entries;
+}
+
+}  // namespace dqv

@@ -1,0 +1,17 @@
+#pragma once
+
+// Any ANSI byte string as XML text, and back. The file is UTF-8. A byte that XML cannot carry there, such as a control
+// character or half a double-byte character, is written as _xHH_, and so is an underscore that would look like that.
+
+#include <string>
+#include <string_view>
+
+namespace dqv {
+
+// Each returns `text` itself when it needs no change, and otherwise the content of `buffer`.
+
+const char* ToXmlValue(const char* text, std::string& buffer);
+const char* ToXmlName(const char* text, std::string& buffer);
+std::string_view FromXml(const char* text, std::string& buffer);
+
+}  // namespace dqv

@@ -1,0 +1,204 @@
+#include "dqv/framework/classregistry.h"
+#include "dqv/store/schema.h"
+#include "testing.h"
+
+namespace dqv {
+namespace {
+
+std::vector<int> IdsOf(const IDVRObjectList& list) {
+  std::vector<int> ids;
+  for (int index = 0; index < list.GetCount(); ++index) ids.push_back(list.GetAt(index)->GetObjectId());
+  return ids;
+}
+
+WSDataGroupInfo* NewGroup(int id = IDVRObject::kNoId) {
+  auto* group = new WSDataGroupInfo;
+  group->SetObjectId(id);
+  return group;
+}
+
+TEST(Registry, HoldsTheSchemaClassesInTheirOrder) {
+  IZEZEVI& local = *GetLocalLIB();
+  std::string names;
+  for (IDVRClassObject* type = local.GetFirstClass(); type != nullptr; type = local.GetNextClass()) {
+    names += type->GetName() + " "s;
+    const ObjectPtr<IDVRObject> object(CreateObject(type->GetName(), nullptr, IZEZEVI::kByAlias));
+    EXPECT_EQ(object->GetClassObject(), type);
+    EXPECT_EQ(std::pair(object->GetObjectId(), object->GetRefCount()), std::pair(-1, 1));
+    EXPECT_EQ(type->GetPrototype(), type->GetPrototype());
+    EXPECT_EQ(local.AddClass(type), 0);
+  }
+  EXPECT_EQ(names,
+            "WS_ddddddddddddddddd WC_ddddddddddddddddd WSDataGroupInfo WCDataGroupInfo WSDataCarInfo WCDataCarInfo "
+            "WSDataDeviceInfo WCDataDeviceInfo WSDataFileDvrGroup WCDataFileDvrGroup WSDataFileDvrGroupItem "
+            "WCDataFileDvrGroupItem WSDataUserItem WCDataUserItem WSDataChannelInfo WCDataChannelInfo "
+            "WSDataChannelGroup WCDataChannelGroup WQvData ");
+  EXPECT_EQ(local.GetNextClass(), nullptr);
+}
+
+TEST(Registry, FindsClassesThroughTheModulesManager) {
+  EXPECT_NE(FindClassObject("IDVRStream", nullptr, IZEZEVI::kByAlias), nullptr);
+  EXPECT_EQ(FindClassObject("IDVRStream", nullptr, IZEZEVI::kByName), nullptr);
+  EXPECT_EQ(FindClassObject("WQvData", "", IZEZEVI::kByName), &s_ClassObject_WQvData);
+  EXPECT_EQ(FindClassObject("WQvData", "ZEZEVI.CORE", IZEZEVI::kByName), nullptr);
+  EXPECT_EQ(FindClassObject("WQvData", "unknown", IZEZEVI::kByName), nullptr);
+  EXPECT_EQ(CreateObject("wqvdata", nullptr, IZEZEVI::kByName), nullptr);
+
+  IZEZEVIImp<IZEZEVI> library;
+  library.SetParam1(5);
+  EXPECT_EQ(std::pair(library.GetParam1(), library.GetParam2()), std::pair(0, 5));
+}
+
+TEST(Property, IsReachedByItsExactName) {
+  WSDataGroupInfo group;
+  std::vector<std::string> names;
+  for (IDVRProperty* at = group.GetFirstProperty(); at != nullptr; at = group.GetNextProperty()) {
+    names.emplace_back(at->GetName());
+  }
+  EXPECT_THAT(names, ElementsAre("Id", "Name", "ParentId", "Type"));
+
+  int type = 7;
+  group.SetPropertyValue("Type", &type);
+  type = 0;
+  group.SetPropertyValue("type", &type);
+  group.GetPropertyValue("Type", &type);
+  EXPECT_EQ(type, 7);
+  EXPECT_EQ(int{group.Type}, 7);
+
+  group.AddProperty("Name", &group.Id);
+  group.AddProperty("Alias", &group.Name);
+  EXPECT_EQ(group.GetPropertyCount(), 5);
+  EXPECT_EQ(group.FindProperty("Name"), &group.Id);
+  EXPECT_EQ(group.FindProperty("Alias"), &group.Name);
+}
+
+TEST(Property, BindingsPushOneWayAndSurviveACycle) {
+  WSDataGroupInfo a;
+  WSDataCarInfo b;
+  a.SetName("first");
+  a.BindProperty("Name", &b, "Id");
+  EXPECT_EQ(b.GetId(), "first");
+  b.SetId("own");
+  EXPECT_EQ(a.GetName(), "first");
+
+  a.BindPropertyTo("Name", &b.Id);
+  a.UnbindProperty("Name", &b.Id);
+  b.Id.Bind(&a.Name);
+  a.SetName("round");
+  EXPECT_EQ(b.GetId(), "round");
+
+  a.Name.Unbind(nullptr);
+  a.SetName("alone");
+  EXPECT_EQ(b.GetId(), "round");
+}
+
+TEST(Property, TheHookIsNotReenteredForTheSameSetterOnAnyRecord) {
+  struct Watched : WSDataGroupInfo {
+    void OnPropertyChanged(IDVRProperty* property) override {
+      heard += property->GetName();
+      if (other == nullptr) return;
+      other->SetName("inner");
+      other->SetType(1);
+    }
+    Watched* other = nullptr;
+    std::string heard;
+  };
+  Watched outer;
+  Watched inner;
+  outer.other = &inner;
+  outer.SetId("unheard");
+  outer.EnableNotify(true);
+  inner.EnableNotify(true);
+  outer.SetName("outer");
+  EXPECT_EQ(outer.heard + "," + inner.heard, "Name,Type");
+  EXPECT_EQ(inner.GetName(), "inner");
+}
+
+TEST(Record, ACloneTakesEverythingButTheCount) {
+  WQvData parent;
+  WSDataGroupInfo bound;
+  auto* source = NewGroup(7);
+  source->SetName("source");
+  source->SetParent(&parent);
+  source->EnableNotify(true);
+  source->Name.Bind(&bound.Name);
+  source->AddRef();
+  const ObjectPtr<WSDataGroupInfo> clone(DVRObjectCast<WSDataGroupInfo>(source->Clone()));
+  EXPECT_EQ(source->Release(), 1);
+  source->Release();
+
+  WSDataCarInfo otherClass;
+  for (IDVRObject* refused : std::array<IDVRObject*, 3>{nullptr, &otherClass, clone.get()}) clone->CopyFrom(refused);
+  EXPECT_EQ(clone->GetName(), "source");
+  EXPECT_EQ(std::pair(clone->GetObjectId(), clone->GetRefCount()), std::pair(7, 1));
+  EXPECT_TRUE(clone->GetParent() == &parent && clone->IsNotifyEnabled());
+  const CString name = "clone";
+  clone->SetPropertyValue("Name", &name);
+  EXPECT_EQ(clone->GetName() + bound.GetName(), "cloneclone");
+}
+
+TEST(Record, ARootHoldsOneReferenceOnEachList) {
+  WCDataGroupInfo groups;
+  WCDataCarInfo cars;
+  {
+    WQvData root;
+    root.SetGroups(&groups);
+    root.SetGroups(&groups);
+    const ObjectPtr<IDVRObject> clone(root.Clone());
+    EXPECT_EQ(groups.GetRefCount(), 3);
+    root.Groups.SetObject(&cars);
+    EXPECT_EQ(root.GetGroups(), nullptr);
+    root.Cars.SetObject(&cars);
+    EXPECT_EQ(root.Cars.GetObject(), &cars);
+  }
+  EXPECT_EQ(groups.GetRefCount() + cars.GetRefCount(), 2);
+}
+
+TEST(List, NumbersWhatItIsGiven) {
+  WCDataGroupInfo list;
+  const std::array<int, 3> steps[] = {// The id brought, the id to go before, the index expected.
+                                      {5, -1, 0}, {-1, -1, 1}, {-1, 9, 2}, {-1, 1, 1}, {7, -1, 4}, {1, 0, 0}};
+  for (const auto& [id, before, index] : steps) EXPECT_EQ(list.Insert(NewGroup(id), before), index);
+  EXPECT_THAT(IdsOf(list), ElementsAre(8, 0, 3, 1, 2, 7));
+  EXPECT_EQ(list.FindItem(1), list.GetItemAt(3));
+
+  EXPECT_TRUE(list.RemoveByObjectId(3) && list.Remove(list.GetAt(0)) && list.RemoveAt(0) && list.SetAt(2, nullptr));
+  EXPECT_FALSE(list.RemoveByObjectId(3) || list.Remove(&list) || list.RemoveAt(-1) || list.SetAt(3, nullptr));
+  list.Insert(NewGroup(), -1);
+  EXPECT_THAT(IdsOf(list), ElementsAre(1, 2, 7, 9));
+  list.RemoveAll();
+  list.Insert(NewGroup(), -1);
+  EXPECT_THAT(IdsOf(list), ElementsAre(0));
+}
+
+TEST(List, NoticesIdsChangedBehindItsBack) {
+  WCDataGroupInfo list;
+  for (int i = 0; i < 4; ++i) list.Insert(NewGroup(), -1);
+  EXPECT_EQ(list.Insert(list.GetAt(1), -1), -1);
+  list.GetAt(0)->SetObjectId(3);
+  EXPECT_THAT(IdsOf(list), ElementsAre(3, 4, 2, 3));
+  EXPECT_EQ(list.FindItem(3), list.GetItemAt(0));
+
+  list.GetAt(0)->SetObjectId(5);
+  const ObjectPtr<IDVRObject> refused(NewGroup());
+  EXPECT_EQ(list.Insert(refused.get(), -1), -1);
+  EXPECT_EQ(list.GetCount(), 4);
+}
+
+TEST(List, HidesOtherClassesAndLeavesThemOutOfACopy) {
+  WCDataGroupInfo list;
+  auto* stranger = new WS_ddddddddddddddddd;
+  for (IDVRObject* item : std::array<IDVRObject*, 3>{NewGroup(), stranger, NewGroup(5)}) list.Insert(item, -1);
+  EXPECT_EQ(list.GetCount(), 3);
+  EXPECT_FALSE(list.GetAt(1) || list.GetItemAt(1) || list.FindItem(1) || list.FindByObjectId(1));
+
+  const ObjectPtr<WCDataGroupInfo> copy(DVRObjectCast<WCDataGroupInfo>(list.Clone()));
+  copy->CopyFrom(copy.get());
+  copy->Insert(NewGroup(), -1);
+  EXPECT_THAT(IdsOf(*copy), ElementsAre(0, 5, 6));
+  EXPECT_NE(copy->GetAt(0), list.GetAt(0));
+  EXPECT_EQ(list.Insert(stranger, -1), -1);
+}
+
+}  // namespace
+}  // namespace dqv

@@ -1,0 +1,151 @@
+#include "dqv/framework/classregistry.h"
+#include "dqv/store/schema.h"
+#include "support/childprocess.h"
+#include "support/filefault.h"
+#include "testing.h"
+
+namespace dqv {
+namespace {
+
+class Persistence : public testing::Test {
+ protected:
+  static std::unique_ptr<IDVRStream> NewStream() {
+    return std::unique_ptr<IDVRStream>(dynamic_cast<IDVRStream*>(CreateObject("IDVRStream", nullptr, 1)));
+  }
+
+  void ExpectWellFormed() {
+    const auto result = test::RunProcess({"xmllint", "--noout", scratch.Native("a.xml")});
+    EXPECT_EQ(result.status, 0) << result.output;
+  }
+
+  test::ScratchFolder scratch;
+  const CString path = scratch.Path("a.xml");
+};
+
+TEST_F(Persistence, ARootIsAReadableTreeOfElements) {
+  WCDataGroupInfo groups;
+  WCDataUserItem users;
+  auto* group = new WSDataGroupInfo;
+  group->SetName("北线 <1>"_ansi);
+  group->SetType(-3);
+  groups.Insert(new WSDataCarInfo, -1);
+  groups.Insert(group, -1);
+  WQvData root;
+  root.SetGroups(&groups);
+  root.SetUserItem(&users);
+  ASSERT_EQ(root.SaveToFile(path), 0);
+  EXPECT_EQ(scratch.Read("a.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<WQvData>
+  <WQvData.Groups>
+    <WCDataGroupInfo>
+      <WSDataGroupInfo Id="" Name="北线 &lt;1>" ParentId="" Type="-3" />
+    </WCDataGroupInfo>
+  </WQvData.Groups>
+  <WQvData.UserItem>
+    <WCDataUserItem />
+  </WQvData.UserItem>
+</WQvData>
+)");
+
+  WQvData loaded;
+  ASSERT_EQ(loaded.LoadFromFile(path), 0);
+  EXPECT_EQ(loaded.GetGroups()->GetRefCount(), 1);
+  EXPECT_EQ(loaded.GetGroups()->FindItem(0)->GetName(), group->GetName());
+  EXPECT_EQ(loaded.GetGroups()->FindItem(0)->GetType(), -3);
+  EXPECT_EQ(loaded.GetUserItem()->GetCount(), 0);
+  EXPECT_EQ(loaded.GetCars(), nullptr);
+}
+
+TEST_F(Persistence, EveryByteStringComesBack) {
+  CStringArray texts = {" a\t\r\n b ", "_x41_", "_x41\x01", "_x", "乗_x5F_"_ansi, "&amp;\"'", "9 a:b", ""};
+  for (int first = 1; first < 256; ++first) {
+    CString pairs;
+    for (int second = 1; second < 256; ++second) pairs += Formatted("%c%c ", first, second);
+    texts.Add(pairs);
+  }
+  const auto saved = NewStream();
+  for (const CString& text : texts) DVRStreamWrite(saved->AddChild(text), text, text);
+  ASSERT_EQ(saved->SaveFile(path), 0);
+  ExpectWellFormed();
+
+  const auto loaded = NewStream();
+  ASSERT_EQ(loaded->LoadFile(path), 0);
+  IDVRStream* node = loaded->GetFirstChild();
+  for (const CString& text : texts) {
+    CString value;
+    ASSERT_TRUE(DVRStreamReadWhole(node, text, value));
+    ASSERT_EQ(value, text);
+    ASSERT_EQ(node->GetName(), text);
+    node = loaded->GetNextChild();
+  }
+  EXPECT_EQ(node, nullptr);
+}
+
+TEST_F(Persistence, OnlyTheLongPropertiesEscapeTheCut) {
+  CString text;
+  for (int i = 0; i < 200; ++i) text += "车"_ansi;
+  WSDataDeviceInfo saved;
+  saved.SetName(text);
+  saved.SetKey(text);
+  saved.SetInfoEx(text);
+  WSDataDeviceInfo loaded;
+  ASSERT_EQ(saved.SaveToFile(path) + loaded.LoadFromFile(path), 0);
+  EXPECT_EQ(loaded.GetName(), text.Left(254));
+  EXPECT_EQ(loaded.GetKey() + loaded.GetInfoEx(), text + text);
+}
+
+TEST_F(Persistence, PropertiesReadWriteAndCompareSingleValues) {
+  const auto node = NewStream();
+  WSDataGroupInfo group;
+  group.SetId("replaced");
+  group.Id.Write(node.get(), "ignored");
+  group.SetId("G1");
+  group.Id.Write(node.get(), "ignored");
+  group.SetType(4);
+  group.Type.Read(node.get(), "Id", &group);
+  group.Name.Read(node.get(), "Id", &group);
+  group.Name.Read(node.get(), nullptr, &group);
+  EXPECT_EQ(group.GetName(), "G1");
+  EXPECT_EQ(group.GetType(), 4);
+  EXPECT_TRUE(group.Name.EqualsStream(node.get(), "Id"));
+  EXPECT_FALSE(group.ParentId.EqualsStream(node.get(), "Id") || group.Id.EqualsStream(node.get(), "ignored"));
+
+  IDVRStream* holder = node->AddChild("IDVRStream.Groups");
+  EXPECT_EQ(FindChildObject(node.get(), "Groups.LIST"), holder);
+}
+
+TEST_F(Persistence, WhatIsSoundLoadsAmongWhatIsNot) {
+  std::string deep;
+  for (int i = 0; i < 100'000; ++i) deep += "<WCDataGroupInfo>";
+  for (int i = 0; i < 100'000; ++i) deep += "</WCDataGroupInfo>";
+  scratch.Write("a.xml", "<Any><Any.Groups><WCDataGroupInfo>text<Unknown/><a.WSDataGroupInfo/><XmlStream/>" + deep +
+                             "<WSDataGroupInfo Id='\xB3\xB5' Type='99999999999'/></WCDataGroupInfo></Any.Groups>"
+                             "<Any.Cars><WQvData/></Any.Cars><Any.Devices><Unknown/></Any.Devices></Any>");
+  WCDataCarInfo cars;
+  WCDataDeviceInfo devices;
+  WQvData root;
+  root.SetCars(&cars);
+  root.SetDevices(&devices);
+  ASSERT_EQ(root.LoadFromFile(path), 0);
+  EXPECT_EQ(root.GetGroups()->GetCount(), 2);
+  EXPECT_EQ(root.GetGroups()->FindItem(1)->GetId(), "车"_ansi);
+  EXPECT_EQ(root.GetCars(), nullptr);
+  EXPECT_EQ(root.GetDevices(), &devices);
+}
+
+TEST_F(Persistence, FailuresChangeNeitherTheRecordNorTheFile) {
+  WSDataGroupInfo group;
+  group.SetId("kept");
+  EXPECT_GT(group.LoadFromFile(path), 0);
+  for (const char* damaged : {"", "text", "<a Id='lost'><b>"}) {
+    EXPECT_GT(group.LoadFromFile(scratch.Write("a.xml", damaged)), 0) << damaged;
+  }
+  EXPECT_EQ(group.GetId(), "kept");
+
+  const auto fault = test::FileFault::FullDisk();
+  EXPECT_GT(group.SaveToFile(path), 0);
+  EXPECT_EQ(scratch.Read("a.xml"), "<a Id='lost'><b>");
+}
+
+}  // namespace
+}  // namespace dqv
