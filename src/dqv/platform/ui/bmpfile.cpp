@@ -1,6 +1,7 @@
 #include "dqv/platform/ui/bmpfile.h"
 
 #include <optional>
+#include <span>
 
 #include "dqv/platform/ui/dib.h"
 #include "dqv/platform/ui/internal/rawbytes.h"
@@ -49,6 +50,30 @@ std::optional<BITMAPINFO> ReadInfo(std::string_view bytes) {
   return info;
 }
 
+/// An icon's bitmap is followed by a mask of one bit a pixel, and its height counts both.
+Pixmap DecodeIconImage(std::string_view image) {
+  std::optional<BITMAPINFO> info = ReadInfo(image);
+  if (!info || info->bmiHeader.biCompression != BI_RGB) return {};
+  BITMAPINFOHEADER& header = info->bmiHeader;
+  header.biHeight /= 2;
+  const std::size_t colours = header.biClrUsed != 0 ? header.biClrUsed : PaletteSize(header);
+  const std::size_t bitsAt = header.biSize + colours * sizeof(Pixel);
+  const std::size_t maskAt = bitsAt + DibSize(header);
+  if (maskAt > image.size()) return {};
+
+  Pixmap pixels = FromDib(*info, image.data() + bitsAt, maskAt - bitsAt);
+  const std::span all(pixels.Row(0), pixels.Count());
+  if (header.biBitCount == 32 && std::ranges::any_of(all, [](Pixel pixel) { return pixel >> 24 != 0; })) return pixels;
+
+  header.biBitCount = 1;
+  info->bmiColors[0] = ToPixel(RGB(255, 255, 255));
+  info->bmiColors[1] = 0;
+  const Pixmap mask = FromDib(*info, image.data() + maskAt, image.size() - maskAt);
+  if (!mask) return {};
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = ToColour(mask.Row(0)[i]) != 0 ? all[i] | kOpaque : 0;
+  return pixels;
+}
+
 }  // namespace
 
 Pixmap DecodeBmp(std::string_view file) {
@@ -56,6 +81,25 @@ Pixmap DecodeBmp(std::string_view file) {
   if (!file.starts_with(kSignature) || bitsOffset < kInfoStart || bitsOffset > file.size()) return {};
   const std::optional<BITMAPINFO> info = ReadInfo(file.substr(kInfoStart, bitsOffset - kInfoStart));
   return info ? FromDib(*info, file.data() + bitsOffset, file.size() - bitsOffset) : Pixmap();
+}
+
+Pixmap DecodeIcon(std::string_view file) {
+  struct Entry {
+    BYTE appearance[8];
+    DWORD size;
+    DWORD offset;
+  };
+  constexpr std::string_view kIconSignature("\0\0\1\0", 4);
+  constexpr std::size_t kEntriesAt = kIconSignature.size() + sizeof(WORD);
+  if (!file.starts_with(kIconSignature)) return {};
+  for (std::size_t index = 0; index < ValueAt<WORD>(file, kIconSignature.size()); ++index) {
+    const auto entry = ValueAt<Entry>(file, kEntriesAt + index * sizeof(Entry));
+    if (std::size_t{entry.offset} + entry.size > file.size()) break;
+    const std::string_view image = file.substr(entry.offset, entry.size);
+    // The largest sizes may be PNG files instead.
+    if (!image.starts_with("\x89PNG")) return DecodeIconImage(image);
+  }
+  return {};
 }
 
 std::string EncodeBmp(const Pixmap& pixels, int bitsPerPixel) {

@@ -116,7 +116,8 @@ CClientDC::CClientDC(CWnd* window) {
 HDC CreateScreenDC(const CRect& area) {
   Desktop* desktop = DesktopWithDisplay();
   if (desktop == nullptr) return nullptr;
-  const std::shared_ptr<Surface> overlay = desktop->CreateSurface({.kind = SurfaceRequest::Kind::Overlay, .rect = area});
+  const std::shared_ptr<Surface> overlay =
+      desktop->CreateSurface({.kind = SurfaceRequest::Kind::Overlay, .rect = area});
   if (!overlay) return nullptr;
   return new DeviceContext(Pixmap(area.Size()), [overlay](const Pixmap& pixels, const CRect& changed) {
     overlay->Present(pixels, changed);

@@ -32,7 +32,8 @@ class DQV_API CDialog : public CWnd {
  public:
   DQV_DECLARE_RUNTIME_CLASS(CDialog)
 
-  /// Makes a modeless dialog. FALSE for a broken template, a child without a parent, or a visible one without a display.
+  /// Makes a modeless dialog. FALSE for a broken template, a child without a parent, or a visible one without a
+  /// display.
   BOOL CreateIndirect(std::string_view dialogTemplate, CWnd* parent);
 
   /// Keeps a copy of the template for `DoModal`.

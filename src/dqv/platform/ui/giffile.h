@@ -1,18 +1,22 @@
 #pragma once
 
-#include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "dqv/platform/base/geometry.h"
+#include "dqv/platform/ui/pixmap.h"
 
 namespace dqv {
 
 inline constexpr std::string_view kGifSignature = "GIF";
 
+/// Views the bytes of its file.
 struct GifFrame {
-  CPoint corner;     ///< Its place in the animation.
-  std::string file;  ///< A GIF of this frame alone, and of its size.
+  CRect place;  ///< In the animation.
+  bool isInterlaced = false;
+  std::optional<BYTE> transparentIndex;
+  std::string_view colourTable;
+  std::string_view data;
 };
 
 struct GifFrames {
@@ -20,7 +24,10 @@ struct GifFrames {
   bool isDamaged = false;  ///< The walk met the end of the bytes or a block that is none.
 };
 
-/// Walks the file's blocks and takes the first `most` frames that are whole. Nothing is decoded.
+/// Walks the file's blocks and takes the first `most` frames that are whole.
 DQV_API GifFrames SplitGif(std::string_view file, std::size_t most);
+
+/// The frame alone, at its own size, with each pixel's opacity in its top byte. Null when it is damaged or too large.
+DQV_API Pixmap DecodeGifFrame(const GifFrame& frame);
 
 }  // namespace dqv

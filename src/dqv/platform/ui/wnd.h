@@ -26,13 +26,14 @@ struct CRuntimeClass {
 };
 
 /// Inside a window class; its source file defines `classNAME`.
-#define DQV_DECLARE_RUNTIME_CLASS(NAME) \
-  static const CRuntimeClass class##NAME; \
+#define DQV_DECLARE_RUNTIME_CLASS(NAME)                               \
+  static const CRuntimeClass class##NAME;                             \
   static const CRuntimeClass* GetThisClass() { return &class##NAME; } \
   const CRuntimeClass* GetRuntimeClass() const override { return GetThisClass(); }
 
 /// A receiver of messages and timer ticks; override `WindowProc` to handle them. It belongs to the thread that created
-/// it. Other threads post to its handle. It needs no display until it is shown, and is then drawn on through `CClientDC`.
+/// it. Other threads post to its handle. It needs no display until it is shown, and is then drawn on through
+/// `CClientDC`.
 class DQV_API CWnd {
  public:
   CWnd();

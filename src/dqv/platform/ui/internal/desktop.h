@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "dqv/platform/ui/chooser.h"
@@ -18,11 +17,6 @@ namespace dqv {
 
 /// What a window shows where nothing has been drawn.
 inline constexpr Pixel kWindowColour = 0xFFF0F0F0;
-
-struct DecodedPicture {
-  Pixmap pixels;
-  bool hasAlpha = false;  ///< The top byte of each pixel is its opacity, and the colours are not multiplied by it.
-};
 
 struct SurfaceRequest {
   enum class Kind {
@@ -56,12 +50,10 @@ class Surface {
   virtual QWidget* Widget() const = 0;
 };
 
-/// Whatever needs a screen or a picture decoder; the desktop module implements it. Any thread may call. Pictures and
-/// text need no display, and without one everything else gives its empty result.
+/// Whatever needs a screen or a font; the desktop module implements it. Any thread may call. Text needs no display, and
+/// without one everything else gives its empty result.
 class Desktop {
  public:
-  /// `format` is "jpeg", "gif" or "ico". Gives the first picture of the file.
-  virtual DecodedPicture Decode(std::string_view file, const char* format) = 0;
   /// One line on a transparent ground: the top byte of each pixel is its opacity.
   virtual Pixmap RenderText(const CString& text, const LOGFONT& font, COLORREF colour) = 0;
 
