@@ -26,6 +26,7 @@
 #include "dqv/display/memorydialog.h"
 #include "dqv/display/messagecmd.h"
 #include "dqv/display/messagewait.h"
+#include "dqv/framework/classregistry.h"
 #include "dqv/model/basedatainfo.h"
 #include "dqv/model/datacarinfo.h"
 #include "dqv/model/datachannelgroup.h"
@@ -56,3 +57,5 @@
 #include "dqv/platform/ui/messagebox.h"
 #include "dqv/platform/ui/resource.h"
 #include "dqv/platform/ui/wnd.h"
+#include "dqv/store/converters.h"
+#include "dqv/store/qvdatainfo.h"
