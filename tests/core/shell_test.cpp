@@ -6,17 +6,13 @@
 #include "dqv/platform/base/process.h"
 #include "dqv/platform/ui/sound.h"
 #include "support/childprocess.h"
+#include "support/eventually.h"
 #include "testing.h"
 
 namespace dqv {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Becomes(const std::function<bool()>& condition) {
-  for (int round = 0; round < 3000 && !condition(); ++round) std::this_thread::sleep_for(10ms);
-  return condition();
-}
 
 bool HasChildren() {
   siginfo_t child{};
@@ -63,7 +59,7 @@ TEST_F(Shell, AProgramGetsItsWordsWithoutAShell) {
   EXPECT_EQ(folder_.Read("report"), "[" + here + "][a]");
 
   EXPECT_EQ(CFSystemApi::OpenExe("BIN\\MY TOOL", "b", FALSE), 1);
-  EXPECT_TRUE(Becomes([] { return !HasChildren(); }));
+  EXPECT_TRUE(test::Eventually([] { return !HasChildren(); }));
   EXPECT_EQ(folder_.Read("report"), "[bin][b]");
 }
 
@@ -85,7 +81,7 @@ TEST_F(Shell, AFileGoesToTheOpenerByItsWholePath) {
   EXPECT_EQ(CFSystemApi::OpenFile("-录像.avi"_ansi), 0);
   WriteReporter("bin/xdg-open");
   EXPECT_EQ(CFSystemApi::OpenFile("-录像.avi"_ansi), 1);
-  EXPECT_TRUE(Becomes([] { return !HasChildren(); }));
+  EXPECT_TRUE(test::Eventually([] { return !HasChildren(); }));
   EXPECT_THAT(folder_.Read("report"), testing::EndsWith("][" + (fs::current_path() / "-录像.avi]").native()));
 
   EXPECT_EQ(CFSystemApi::OpenFile("missing.avi"), 0);
@@ -98,14 +94,15 @@ TEST_F(Shell, ProcessesAreMatchedByTheirWholeName) {
   fs::create_symlink("/bin/sleep", stem + "-b");
   test::ChildProcess copy({"./" + stem + "-a", "600"});
   const test::ChildProcess link({"./" + stem + "-b", "600"});
-  EXPECT_TRUE(Becomes([&] { return CFSystemApi::FindProcess(stem + "-A") && CFSystemApi::FindProcess(stem + "-b"); }));
+  EXPECT_TRUE(
+      test::Eventually([&] { return CFSystemApi::FindProcess(stem + "-A") && CFSystemApi::FindProcess(stem + "-b"); }));
   for (const std::string& other : {stem, stem.substr(0, 15), stem + "-ab", ""s}) {
     ASSERT_EQ(CFSystemApi::FindProcess(other), 0) << other;
     EXPECT_EQ(CFSystemApi::CloseProcess(other), 1);
   }
 
   EXPECT_EQ(CFSystemApi::CloseProcess(stem + "-A"), 1);
-  EXPECT_TRUE(Becomes([&] { return !CFSystemApi::FindProcess(stem + "-a"); })) << "a zombie does not count";
+  EXPECT_TRUE(test::Eventually([&] { return !CFSystemApi::FindProcess(stem + "-a"); })) << "a zombie does not count";
   EXPECT_EQ(copy.Wait().status, 128 + SIGKILL);
   EXPECT_EQ(CFSystemApi::FindProcess(stem + "-b"), 1);
 }
@@ -121,7 +118,7 @@ class Sound : public Shell {
   }
 
   bool HasHeard(const std::function<bool(const std::string&)>& isIt) const {
-    return Becomes([&] { return folder_.Has("heard") && isIt(folder_.Read("heard")); });
+    return test::Eventually([&] { return folder_.Has("heard") && isIt(folder_.Read("heard")); });
   }
 };
 
@@ -137,7 +134,7 @@ TEST_F(Sound, AFilePlaysInTheBackgroundUntilItIsStopped) {
 
   CFSystemApi::Play_Sound(folder_.Path("报警.wav"));
   std::string heard(1 << 16, '\0');
-  ASSERT_TRUE(Becomes([&] { return read(speaker.Get(), heard.data(), heard.size()) > 0; }));
+  ASSERT_TRUE(test::Eventually([&] { return read(speaker.Get(), heard.data(), heard.size()) > 0; }));
   EXPECT_TRUE(heard.starts_with("tone"));
   CFSystemApi::Play_Sound("");
   fcntl(speaker.Get(), F_SETFL, 0);

@@ -6,6 +6,7 @@
 #include "dqv/core/fsystemapi.h"
 #include "dqv/display/fmemdc.h"
 #include "dqv/display/memorydialog.h"
+#include "support/eventually.h"
 #include "support/virtualdisplay.h"
 #include "testing.h"
 
@@ -49,11 +50,6 @@ struct Dialog : CMemoryDialog {
   std::atomic<LPARAM> size = 0;
 };
 
-bool Becomes(const std::function<bool()>& condition) {
-  for (int round = 0; round < 3000 && !condition(); ++round) std::this_thread::sleep_for(10ms);
-  return condition();
-}
-
 /// Each test runs in a plain client, and in one that has a Qt application and watches the queue from Qt's loop.
 class Windows : public testing::TestWithParam<bool> {
  protected:
@@ -87,7 +83,7 @@ class Windows : public testing::TestWithParam<bool> {
     const int ticks = listener_->ticks;
     const int posts = listener_->posts;
     PostMessage(listener_->m_hWnd, WM_USER);
-    EXPECT_TRUE(Becomes([&] { return listener_->ticks > ticks + 2 && listener_->posts == posts + 1; }));
+    EXPECT_TRUE(test::Eventually([&] { return listener_->ticks > ticks + 2 && listener_->posts == posts + 1; }));
   }
 
   test::ScratchFolder folder_;
@@ -142,7 +138,7 @@ TEST_P(Windows, FileChooser) {
   };
   Run(client, [&] {
     for (const int wanted : {0, 1}) {
-      EXPECT_TRUE(Becomes([&] { return round == wanted; }));
+      EXPECT_TRUE(test::Eventually([&] { return round == wanted; }));
       display_.Focus("Open");
       display_.Type("\"a.mp4\"");
       display_.Press("Return");
@@ -166,7 +162,7 @@ TEST_P(Windows, ModalDialogIgnoresEscapeAndReturnsItsEndCode) {
     const std::string window = display_.FocusAt(219, 129);
     display_.Press("Escape");
     test::RunProcess({"xdotool", "windowsize", window, "300", "150"});
-    EXPECT_TRUE(Becomes([&] { return dialog.size == MAKELPARAM(300, 150); }));
+    EXPECT_TRUE(test::Eventually([&] { return dialog.size == MAKELPARAM(300, 150); }));
     ExpectMessagesToArrive();
     display_.Press("q");
     EXPECT_TRUE(display_.Shows(219, 129, "00FFFF"));
