@@ -126,10 +126,10 @@ TEST_F(Sound, AFilePlaysInTheBackgroundUntilItIsStopped) {
   // Through a pipe, the sound gets only as far as we have listened.
   mkfifo("heard", 0600);
   const Descriptor speaker(open("heard", O_RDONLY | O_NONBLOCK));
-  constexpr std::size_t kSamples = 48 << 20;
-  // 8 kHz, in one channel of 8 bits.
+  constexpr std::size_t kSamples = 8 << 20;
+  // One channel of 8 bits, at only 100 Hz because this device holds an hour of sound back.
   folder_.Write("报警.wav",
-                "RIFF\x24\0\0\3WAVEfmt \x10\0\0\0\1\0\1\0\x40\x1F\0\0\x40\x1F\0\0\1\0\x08\0data\0\0\0\3tone"sv);
+                "RIFF\x24\0\x80\0WAVEfmt \x10\0\0\0\1\0\1\0\x64\0\0\0\x64\0\0\0\1\0\x08\0data\0\0\x80\0tone"sv);
   fs::resize_file("报警.wav", 44 + kSamples);
 
   CFSystemApi::Play_Sound(folder_.Path("报警.wav"));
@@ -141,7 +141,6 @@ TEST_F(Sound, AFilePlaysInTheBackgroundUntilItIsStopped) {
   std::size_t total = 0;
   for (ssize_t count = 0; (count = read(speaker.Get(), heard.data(), heard.size())) > 0;) total += count;
   EXPECT_LT(total, kSamples / 2);
-  printf("TOTAL %zu\n", total);
 }
 
 TEST_F(Sound, AnAliasPlaysAndAnUnknownNameDoesNot) {

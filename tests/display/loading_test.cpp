@@ -136,7 +136,10 @@ TEST(Loading, GifFramesKeepTheirPlaceAndTheFirstFramesSize) {
 
   EXPECT_EQ(FramesOf(file.substr(0, file.size() - 3)).size(), 2U);
   EXPECT_EQ(FramesOf(file.substr(0, 30)).size(), 0U);
-  EXPECT_EQ(FramesOf(folder.Convert("-size 2x2 xc:red -duplicate 24 gif:-")).size(), 20U);
+  std::string film = file.substr(0, file.size() - 1);
+  const std::string lastFrame = film.substr(film.rfind("\x21\xF9"));
+  for (int more = 0; more < 22; ++more) film += lastFrame;
+  EXPECT_EQ(FramesOf(film + ";").size(), 20U);
   const std::string bmp = folder.Convert("-size 2x2 xc:red bmp:-");
   EXPECT_EQ(FramesOf(bmp).size(), 1U);
   EXPECT_FALSE(CEnBitmap::LoadImageGif(Bytes(bmp), static_cast<DWORD>(bmp.size()), frames));

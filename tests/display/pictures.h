@@ -37,7 +37,7 @@ class PictureFolder : public test::ScratchFolder {
  public:
   /// The arguments are separated by blanks.
   std::string Convert(const std::string& arguments) const {
-    std::vector<std::string> command = {"convert"};
+    std::vector<std::string> command = {"convert", "-limit", "thread", "1"};
     std::istringstream words(arguments);
     for (std::string word; words >> word;) command.push_back(word);
     const test::ProcessResult result = test::RunProcess(command, Native());
