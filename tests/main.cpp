@@ -6,7 +6,7 @@ extern "C" DQV_API const char* __lsan_default_suppressions() { return "leak:libd
 extern "C" DQV_API const char* __tsan_default_suppressions() {
   return "called_from_lib:libQt6Core.so\ncalled_from_lib:libQt6DBus.so\ncalled_from_lib:libQt6Gui.so\n"
          "called_from_lib:libQt6Widgets.so\ncalled_from_lib:libQt6XcbQpa.so\ncalled_from_lib:libglib-2.0.so\n"
-         "called_from_lib:libdbus-1.so\ncalled_from_lib:libxcb.so\n";
+         "called_from_lib:libdbus-1.so\ncalled_from_lib:libxcb.so\nmutex:libX11.so\n";
 }
 
 int main(int argc, char** argv) {

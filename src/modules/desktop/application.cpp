@@ -37,16 +37,21 @@ struct Host {
   std::deque<std::function<void()>> tasks;
 };
 
-// Never destroyed, since the thread never ends.
-Host& host = *new Host;
+Host& TheHost() {
+  // Never destroyed, since the thread never ends.
+  static Host& host = *new Host;
+  return host;
+}
 
 void SetState(Host::State state) {
+  Host& host = TheHost();
   const std::lock_guard lock(host.mutex);
   host.state = state;
   host.changed.notify_all();
 }
 
 bool IsHalted() {
+  Host& host = TheHost();
   const std::lock_guard lock(host.mutex);
   return host.state == Host::State::Halted;
 }
@@ -58,6 +63,7 @@ bool IsHalted() {
 }
 
 void RunTasks() {
+  Host& host = TheHost();
   for (;;) {
     std::unique_lock lock(host.mutex);
     if (host.tasks.empty() || host.state == Host::State::Changing) return;
@@ -70,6 +76,7 @@ void RunTasks() {
 
 /// Needs the mutex.
 void Enqueue(std::function<void()> task, bool isOwn) {
+  Host& host = TheHost();
   if (host.state == Host::State::Halted) return;
   const bool isRunning = isOwn ? host.state == Host::State::Running : QCoreApplication::instance() != nullptr;
   if (isRunning || isOwn) host.tasks.push_back(std::move(task));
@@ -81,10 +88,11 @@ void Enqueue(std::function<void()> task, bool isOwn) {
 void TraceQtMessage(QtMsgType /*type*/, const QMessageLogContext& /*context*/, const QString& text) {
   WriteTrace(Formatted("\nQv_Desktop: %s ", Utf8ToAnsi(text.toStdString())));
   // Qt's next step would be to end the process.
-  if (text.startsWith("The X11 connection broke") && std::this_thread::get_id() == host.thread) Halt();
+  if (text.startsWith("The X11 connection broke") && std::this_thread::get_id() == TheHost().thread) Halt();
 }
 
 void QuitIfUnheld() {
+  Host& host = TheHost();
   const std::lock_guard lock(host.mutex);
   if (host.holders > 0) return;
   host.state = Host::State::Changing;
@@ -92,6 +100,7 @@ void QuitIfUnheld() {
 }
 
 void RunOwnApplication() {
+  Host& host = TheHost();
   // Qt aborts when no platform starts, and "offscreen" always does.
   QByteArray platforms = qgetenv("QT_QPA_PLATFORM") + ";xcb;offscreen";
   QByteArray option = "-platform";
@@ -114,12 +123,13 @@ void RunOwnApplication() {
 }
 
 [[noreturn]] void Serve() {
+  Host& host = TheHost();
   for (;;) {
     {
       std::unique_lock lock(host.mutex);
       host.state = Host::State::Idle;
       host.changed.notify_all();
-      host.changed.wait(lock, [] { return host.holders > 0; });
+      host.changed.wait(lock, [&] { return host.holders > 0; });
       host.state = Host::State::Changing;
     }
     const QtMessageHandler previous = qInstallMessageHandler(TraceQtMessage);
@@ -130,13 +140,14 @@ void RunOwnApplication() {
 
 /// A window that is still open must not run Qt's code while Qt's globals are destroyed.
 void HaltAtExit() {
+  Host& host = TheHost();
   std::unique_lock lock(host.mutex);
   if (host.state == Host::State::Idle || std::this_thread::get_id() == host.thread) {
     host.state = Host::State::Halted;
     return;
   }
   Enqueue(Halt, true);
-  host.changed.wait_for(lock, 1s, [] { return host.state == Host::State::Halted; });
+  host.changed.wait_for(lock, 1s, [&] { return host.state == Host::State::Halted; });
 }
 
 /// Qt makes globals as it goes, and those are destroyed ahead of any earlier `atexit` handler. The main thread's own
@@ -150,6 +161,7 @@ void HaltFirstAtExit() {
 
 /// Needs the mutex.
 bool StartServing() try {
+  Host& host = TheHost();
   HaltFirstAtExit();
   if (host.thread != std::thread::id()) return true;
   std::thread thread = StartThread(Serve);
@@ -180,6 +192,7 @@ void WaitInClientsLoop(const std::function<bool()>& isDone) {
 }  // namespace
 
 Application::Application() {
+  Host& host = TheHost();
   const std::lock_guard lock(host.mutex);
   const bool hasClientOne = host.state == Host::State::Idle && host.holders == 0 && QCoreApplication::instance();
   isOwn_ = !hasClientOne && host.state != Host::State::Halted && StartServing();
@@ -188,25 +201,27 @@ Application::Application() {
 }
 
 Application::~Application() {
+  Host& host = TheHost();
   std::unique_lock lock(host.mutex);
   if (!isOwn_ || --host.holders > 0) return;
   if (host.state == Host::State::Running) Enqueue(QuitIfUnheld, true);
   // Once this returns, the client is free to start an application of its own.
-  host.changed.wait_for(lock, kPatience, [] {
+  host.changed.wait_for(lock, kPatience, [&] {
     return host.holders > 0 || host.state == Host::State::Idle || host.state == Host::State::Halted;
   });
 }
 
 void Application::Post(std::function<void()> task) const {
   if (IsCalledOnClientsThread()) return task();
-  const std::lock_guard lock(host.mutex);
+  const std::lock_guard lock(TheHost().mutex);
   Enqueue(std::move(task), isOwn_);
 }
 
 bool Application::Run(std::function<void()> task) const {
+  Host& host = TheHost();
   if (!isOwn_ && QCoreApplication::instance() == nullptr) return false;
   const auto isDone = std::make_shared<bool>(false);
-  Post([task = std::move(task), isDone] {
+  Post([task = std::move(task), isDone, &host] {
     task();
     const std::lock_guard lock(host.mutex);
     *isDone = true;
