@@ -11,3 +11,13 @@ pkg_check_modules(xcb REQUIRED IMPORTED_TARGET xcb)
 pkg_check_modules(minizip REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(jsoncpp REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(tinyxml REQUIRED IMPORTED_TARGET tinyxml)
+
+# libbacktrace, and a demangler that does not allocate, come with g++ as static libraries. The shared C++ library stands
+# first, so that libsupc++ adds nothing else. core/internal/crash/symbols.cpp explains the wrapped function.
+execute_process(COMMAND g++ -print-file-name=include
+  OUTPUT_VARIABLE gcc_headers OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+add_library(dqv_backtrace INTERFACE IMPORTED)
+target_compile_options(dqv_backtrace INTERFACE -idirafter${gcc_headers})
+target_link_libraries(dqv_backtrace INTERFACE backtrace stdc++ supc++)
+target_link_options(dqv_backtrace INTERFACE
+  LINKER:--wrap=dl_iterate_phdr LINKER:--exclude-libs=libbacktrace.a:libsupc++.a)

@@ -3,6 +3,7 @@
 // it is built on first use.
 
 #include "dqv/core/constants.h"
+#include "dqv/core/exceptionreport.h"
 #include "dqv/core/fchangetype.h"
 #include "dqv/core/funitchange.h"
 #include "dqv/model/datadeviceinfo.h"
@@ -44,6 +45,12 @@ const CString g_strGroupAutoId = "@GroupAuto@";
 const CString g_strPatrolSection = "Patrol";
 
 IDataDeviceInfoMsg CDataDeviceInfo::s_defaultNaming;
+
+namespace {
+
+const CExceptionReport crashReporter;
+
+}  // namespace
 
 CString CFChangeType::s_formatTime = "%H:%M:%S";
 CString CFChangeType::s_formatDay = "%Y-%m-%d";

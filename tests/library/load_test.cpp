@@ -1,5 +1,7 @@
 #include <dlfcn.h>
 
+#include <csignal>
+
 #include "testing.h"
 
 namespace dqv {
@@ -21,6 +23,28 @@ TEST(Library, LoadsUnloadsAndLoadsAfresh) {
     ASSERT_EQ(dlclose(library), 0);
     EXPECT_THAT(trace.Text(), testing::EndsWith("DQvPublicData.DLL 正在终止!\n"));
     EXPECT_EQ(dlopen(DQV_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
+  }
+}
+
+TEST(Library, GivesTheFatalSignalsBackAtUnload) {
+  constexpr std::array kSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGABRT};
+  static volatile std::sig_atomic_t caught = 0;
+  const sighandler_t earlier = [](int signal) { caught = signal; };
+  for (const int signal : kSignals) std::signal(signal, earlier);
+
+  void* library = dlopen(DQV_LIBRARY, RTLD_NOW);
+  ASSERT_NE(library, nullptr) << dlerror();
+  for (const int signal : kSignals) {
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    EXPECT_NE(action.sa_handler, earlier) << signal;
+  }
+
+  ASSERT_EQ(dlclose(library), 0);
+  for (const int signal : kSignals) {
+    std::raise(signal);
+    EXPECT_EQ(caught, signal);
+    std::signal(signal, SIG_DFL);
   }
 }
 

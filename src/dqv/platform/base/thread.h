@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <thread>
 #include <utility>
 
@@ -8,7 +9,8 @@
 namespace dqv {
 
 /// Gives the calling thread a second stack for signal handlers while it lives, so that a crash is reported even when it
-/// is the thread's own stack that overflowed. A thread that already has one keeps it.
+/// is the thread's own stack that overflowed. A thread that already has one as large keeps it; a
+/// smaller one comes back afterwards.
 class DQV_API SignalStack {
  public:
   SignalStack();
@@ -18,6 +20,7 @@ class DQV_API SignalStack {
 
  private:
   void* memory_ = nullptr;
+  stack_t earlier_{};
 };
 
 /// Starts every thread of the library. Throws `std::system_error` when the system has no thread to give.

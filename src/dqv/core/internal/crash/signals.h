@@ -1,0 +1,30 @@
+#pragma once
+
+// Everything in this folder runs in a process that has crashed and whose other threads were stopped wherever they
+// happened to be. It must not allocate, throw, trace or take a lock.
+
+#include <array>
+#include <csignal>
+
+namespace dqv {
+
+inline constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGABRT};
+
+using SignalHandler = void (*)(int signal, siginfo_t* info, void* context);
+
+/// The handler runs on the thread's signal stack with every signal blocked. Returns the action that it replaces.
+struct sigaction InstallHandler(int signal, SignalHandler handler);
+
+/// Installs the handler for a signal that reaches even the threads which block all signals, and returns that signal.
+int InstallUnblockableHandler(SignalHandler handler);
+
+/// Notes which fatal signals a sanitizer watches. Called at load, before our handlers are installed.
+void RememberSanitizerHandlers();
+
+/// Has the signal arrive again, at the sanitizer, as soon as the running handler returns. False when none watches it.
+bool HandOnToSanitizer(const siginfo_t& info);
+
+/// With status 255, and without running any more of the program's code.
+[[noreturn]] void EndProcess();
+
+}  // namespace dqv
