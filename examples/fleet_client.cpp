@@ -28,10 +28,60 @@ void ShowSettings() {
   std::cout << "  retry every " << retry << " s (the user's value; the installer's is 30)\n";
 }
 
+void LoadStore(CQvDataInfo& store) {
+  store.ReadData();
+  store.LoadUserPerssion();
+  Require(store.SetUser("admin"), "there is no administrator");
+  store.LoadUserData();
+}
+
+void AddBus(CQvDataInfo& store, SDataGroupInfo* line, const CString& plate, const CString& recorderId) {
+  SDataCarInfo bus;
+  CDataCarInfo::InitData(bus);
+  bus.sId = plate;
+  bus.parent = line;
+
+  SDataDeviceInfo recorder;
+  CDataDeviceInfo::InitData(recorder);
+  recorder.sId = recorderId;
+  recorder.sUser = "operator";
+  recorder.sKey = "secret";
+  recorder.parent = store.m_dataCar.AddData(bus);
+  Require(store.m_dataDevice.AddData(recorder) != nullptr, "a recorder was refused");
+}
+
+void SaveFleet() {
+  CQvDataInfo store;
+  LoadStore(store);
+  SDataGroupInfo line;
+  CDataGroupInfo::InitData(line);
+  line.sId = "line-7";
+  line.name = "7路"_ansi;
+  SDataGroupInfo* storedLine = store.m_dataGroup.AddData(line);
+  for (int number = 1; number <= 3; ++number) {
+    AddBus(store, storedLine, Formatted("bus-%d", number), Formatted("dvr-%d", number));
+  }
+  store.WriteData();
+  store.SaveUserData();
+}
+
+void ShowFleet() {
+  std::cout << "Fleet, saved in data.xml and loaded again\n";
+  SaveFleet();
+  CQvDataInfo& store = *CQvDataInfo::GetData();
+  LoadStore(store);
+  Require(store.m_dataDevice.GetCount() == 3, "the fleet did not come back");
+  for (SDataDeviceInfo& recorder : store.m_dataDevice) {
+    Require(recorder.sKey == "secret", "a password did not come back");
+    std::cout << "  " << recorder.parent->parent->name << ": " << CDataDeviceInfo::GetName(&recorder) << '\n';
+  }
+}
+
 }  // namespace
 
 int main() try {
   ShowSettings();
+  ShowFleet();
   return 0;
 } catch (const std::exception& failure) {
   std::cerr << "fleet_client: " << failure.what() << '\n';

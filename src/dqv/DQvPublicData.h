@@ -45,3 +45,6 @@
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/wnd.h"
+#include "dqv/framework/classregistry.h"
+#include "dqv/store/converters.h"
+#include "dqv/store/qvdatainfo.h"

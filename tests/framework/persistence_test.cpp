@@ -1,4 +1,5 @@
 #include "dqv/framework/classregistry.h"
+#include "dqv/platform/base/module.h"
 #include "dqv/store/schema.h"
 #include "support/childprocess.h"
 #include "support/filefault.h"
@@ -145,6 +146,26 @@ TEST_F(Persistence, FailuresChangeNeitherTheRecordNorTheFile) {
   const auto fault = test::FileFault::FullDisk();
   EXPECT_GT(group.SaveToFile(path), 0);
   EXPECT_EQ(scratch.Read("a.xml"), "<a Id='lost'><b>");
+}
+
+TEST_F(Persistence, WithoutTheModuleObjectsWorkButFilesDoNot) {
+  if (getenv("DQV_WITHOUT_MODULE") == nullptr) {
+    // Run this same test again, on a copy of the libraries that has no module beside it.
+    for (const std::string name : {"libDQvPlatform.so.1", "libDQvPublicData.so.1"}) {
+      std::filesystem::copy_file(DQV_LIBRARY_FOLDER "/" + name, scratch.Native(name));
+    }
+    const auto result = test::RunProcess({"env", "DQV_WITHOUT_MODULE=1", "LD_LIBRARY_PATH=" + scratch.Native(),
+                                          ExecutablePath(), "--gtest_filter=*WithoutTheModule*"});
+    EXPECT_THAT(result.output, HasSubstr("[  PASSED  ] 1 test"));
+    EXPECT_EQ(result.status, 0);
+    return;
+  }
+  EXPECT_EQ(GetLIBMgr(), nullptr);
+  EXPECT_EQ(FindClassObject("WQvData", "", IZEZEVI::kByName), nullptr);
+  const ObjectPtr<WQvData> root(DVRObjectCast<WQvData>(CreateObject("WQvData", nullptr, IZEZEVI::kByName)));
+  EXPECT_EQ(root->SaveToFile(path), -1);
+  EXPECT_THAT(scratch.List(), IsEmpty());
+  EXPECT_EQ(root->LoadFromFile(scratch.Write("a.xml", "<WQvData/>")), -1);
 }
 
 }  // namespace

@@ -93,6 +93,13 @@ SBaseDataInfo* RecordStore::GetDataByIndex(long index) const {
   return index >= 0 && index < GetCount() ? order_[index] : nullptr;
 }
 
+std::vector<CString> RecordStore::GetKeys() const {
+  std::vector<CString> keys;
+  keys.reserve(order_.size());
+  for (const SBaseDataInfo* record : order_) keys.push_back(record->sId);
+  return keys;
+}
+
 void RecordStore::ReadFile(CFile* file) {
   Init();
   try {

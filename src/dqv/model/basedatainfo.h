@@ -73,6 +73,8 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
   /// `GetData` for a constant store, which a table's own `GetData` has no part in.
   SBaseDataInfo* Find(const CString& sId) const;
   long GetCount() const { return static_cast<long>(order_.size()); }
+  /// In the order of adding.
+  std::vector<CString> GetKeys() const;
 
   RecordIterator<SBaseDataInfo> begin() const { return IteratorAt<SBaseDataInfo>(0); }
   RecordIterator<SBaseDataInfo> end() const { return IteratorAt<SBaseDataInfo>(GetCount()); }

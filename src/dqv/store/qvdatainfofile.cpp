@@ -1,0 +1,173 @@
+// The central store and data.xml.
+
+#include "dqv/core/constants.h"
+#include "dqv/core/fsystemapi.h"
+#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/trace.h"
+#include "dqv/store/converters.h"
+#include "dqv/store/internal/parentorder.h"
+#include "dqv/store/internal/userfile.h"
+#include "dqv/store/qvdatainfo.h"
+
+namespace dqv {
+namespace {
+
+constexpr const char* kFileName = "data.xml";
+
+CString LocalDataFile() { return CDataEnvironment::GetData()->GetPathConfigMain() + kFileName; }
+
+/// The root, with null lists where the file gave none.
+ObjectPtr<WQvData> LoadDataFile(const CString& path) {
+  WQvData loaded;
+  if (CFSystemApi::FindFile(path)) loaded.LoadFromFile(path);
+  // Every save writes all of these, so a file without one of them is damaged even if it parses. Success is not noted:
+  // the fleet and the users are loaded apart, and one must not clear the other's failure.
+  const bool isWhole = loaded.GetGroups() && loaded.GetCars() && loaded.GetDevices() && loaded.GetUserItem();
+  if (!isWhole) NoteLoadResult(path, false);
+  // The copy shares the lists, but not the parsed file, whose memory the records are about to need.
+  return ObjectPtr<WQvData>(DVRObjectCast<WQvData>(loaded.Clone()));
+}
+
+template <class Item>
+std::vector<const Item*> ItemsOf(const CDVRObjectList<Item, IDVRObjectList>* list) {
+  std::vector<const Item*> items;
+  for (int index = 0; list != nullptr && index < list->GetCount(); ++index) {
+    if (const Item* item = list->GetItemAt(index)) items.push_back(item);
+  }
+  return items;
+}
+
+void AddRoot(CDataFileDvrGroup& table, const char* id, EQvDataType kind) {
+  SDataFileDvrGroup root;
+  root.sId = id;
+  root.dataType = kind;
+  table.AddData(root);
+}
+
+void AddAutomaticGroup(CDataGroupInfo& groups) {
+  SDataGroupInfo group;
+  CDataGroupInfo::InitData(group);
+  group.sId = g_strGroupAutoId;
+  group.name = "Auto";
+  group.type = 1;
+  groups.AddData(group);
+}
+
+void AddGroups(const std::vector<const WSDataGroupInfo*>& objects, CDataGroupInfo& groups) {
+  std::vector<TreeLink> links;
+  links.reserve(objects.size());
+  for (const WSDataGroupInfo* object : objects) links.push_back({object->GetId(), object->GetParentId()});
+  SDataGroupInfo group;
+  for (const std::size_t position : ParentsFirst(links)) {
+    ReadGroupInfoObject(*objects[position], group, groups);
+    groups.AddData(group);
+  }
+}
+
+bool IsAutomaticGroup(const SBaseDataInfo* record) {
+  return record != nullptr && record->dataType <= EQvDataType_Group &&
+         static_cast<const SDataGroupInfo*>(record)->type != 0;
+}
+
+bool IsSaved(const SDataGroupInfo& group) { return group.type == 0; }
+bool IsSaved(const SDataCarInfo& car) { return car.extra == 0 || !IsAutomaticGroup(car.parent); }
+bool IsSaved(const SDataDeviceInfo& recorder) {
+  return recorder.nAutoData == 0 || recorder.parent == nullptr || !IsAutomaticGroup(recorder.parent->parent);
+}
+
+template <class Item>
+Item& Append(CDVRObjectList<Item, IDVRObjectList>* list) {
+  auto* item = new Item;
+  list->Insert(item, IDVRObjectList::kAtEnd);
+  return *item;
+}
+
+template <class List>
+ObjectPtr<List> NewList() {
+  return ObjectPtr<List>(new List);
+}
+
+/// False when a password cannot be sealed.
+bool FillRoot(WQvData& root, const CQvDataInfo& store) {
+  root.SetGroups(NewList<WCDataGroupInfo>().get());
+  root.SetCars(NewList<WCDataCarInfo>().get());
+  root.SetDevices(NewList<WCDataDeviceInfo>().get());
+  root.SetHddItem(NewList<WCDataFileDvrGroupItem>().get());
+  root.SetHddGroup(NewList<WCDataFileDvrGroup>().get());
+  root.SetUserItem(NewList<WCDataUserItem>().get());
+
+  for (const SDataGroupInfo& group : store.m_dataGroup) {
+    if (IsSaved(group)) WriteGroupInfoObject(group, Append(root.GetGroups()));
+  }
+  for (const SDataCarInfo& car : store.m_dataCar) {
+    if (IsSaved(car)) WriteCarInfoObject(car, Append(root.GetCars()));
+  }
+  const SecretBox secrets;
+  for (const SDataDeviceInfo& recorder : store.m_dataDevice) {
+    if (IsSaved(recorder) && !WriteDeviceInfoObject(recorder, Append(root.GetDevices()), secrets)) return false;
+  }
+  for (int index = 0; index < store.m_dataUser.GetCount(); ++index) {
+    if (!WriteUserItemObject(*store.m_dataUser.GetDataByIndex(index), Append(root.GetUserItem()), secrets)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CQvDataInfo::ReadData() {
+  ReadData(CDataEnvironment::GetData()->GetIsLocal() != 0 ? LocalDataFile() : UserFile(kFileName));
+}
+
+void CQvDataInfo::ReadData(const CString& path) {
+  AddRoot(m_dataDirGroup, "EQvDataType_Folder_Main", EQvDataType_Folder_Main);
+  AddRoot(m_dataHddGroupPc, "Sys_Hdd_Local", EQvDataType_Hdd);
+  if (CDataEnvironment::GetData()->GetIniData("Config", "UserDlgConfigVideo", 1) == 1) {
+    AddRoot(m_dataDirGroup, "EQvDataType_Folder_Record", EQvDataType_Folder_Record);
+  }
+
+  const ObjectPtr<WQvData> root = LoadDataFile(path);
+  AddGroups(ItemsOf(root->GetGroups()), m_dataGroup);
+  AddAutomaticGroup(GetData()->m_dataGroup);
+
+  SDataCarInfo car;
+  for (const WSDataCarInfo* object : ItemsOf(root->GetCars())) {
+    ReadCarInfoObject(*object, car, m_dataGroup);
+    m_dataCar.AddData(car);
+  }
+
+  const SecretBox secrets;
+  SDataDeviceInfo recorder;
+  for (const WSDataDeviceInfo* object : ItemsOf(root->GetDevices())) {
+    ReadDeviceInfoObject(*object, recorder, m_dataCar, secrets);
+    if (recorder.parent != nullptr) {
+      m_dataDevice.AddData(recorder);
+    } else {
+      DebugTrace("\nQv_DQvPublicData: parentId = Null %s ", object->GetParentId());
+    }
+  }
+}
+
+void CQvDataInfo::LoadUserPerssion() {
+  const ObjectPtr<WQvData> root = LoadDataFile(LocalDataFile());
+  const SecretBox secrets;
+  for (const WSDataUserItem* object : ItemsOf(root->GetUserItem())) {
+    LoadUserPermissionObjects(*object, m_dataUser, secrets);
+  }
+  InitData();
+}
+
+void CQvDataInfo::WriteData() {
+  WriteData(CDataEnvironment::GetData()->GetIsLocal() == 1 ? LocalDataFile() : UserFile(kFileName));
+  SaveUserData_Map2();
+}
+
+void CQvDataInfo::WriteData(const CString& path) {
+  WQvData root;
+  if (!FillRoot(root, *this)) {
+    CFSystemApi::Trace("\nQv_DQvPublicData: cannot save %s: there is no key to seal the passwords ", path);
+  } else if (const int result = root.SaveToFile(path); result != 0) {
+    CFSystemApi::Trace("\nQv_DQvPublicData: cannot save %s: error %d ", path, result);
+  }
+}
+
+}  // namespace dqv
