@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include "dqv/db/ado.h"
+#include "dqv/platform/ui/bitmap.h"
 
 namespace dqv {
-
-class CBitmap;
 
 /// The result of a query, held in memory, with a current record. A query of one table can be edited; moving away from
 /// an edit stores it. See `CAdoConnection` for failures and threads.

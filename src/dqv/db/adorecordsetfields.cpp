@@ -4,6 +4,8 @@
 #include "dqv/db/internal/converters.h"
 #include "dqv/db/internal/guarded.h"
 #include "dqv/platform/base/file.h"
+#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/ui/messagebox.h"
 
 namespace dqv {
 namespace {
@@ -137,7 +139,7 @@ BOOL CAdoRecordSet::GetCollect(const ItemKey& field, COleCurrency& value) const 
 BOOL CAdoRecordSet::GetCollect(const ItemKey& field, CString& value) const {
   if (field.IsIndex() && (field.Index() < 0 || field.Index() >= GetFieldsCount())) return FALSE;
   if (!IsOpen()) {
-    // MESSAGEBOX
+    MessageBox(nullptr, "数据库可能已经断开,\r\n请重新连接、然后重试."_ansi, "提示"_ansi, MB_OK | MB_ICONINFORMATION);
     return FALSE;
   }
   return !IsEOF() &&
@@ -180,6 +182,15 @@ BOOL CAdoRecordSet::GetChunk(const FieldPtr& field, void* buffer) const {
 BOOL CAdoRecordSet::GetChunk(const ItemKey& field, void* buffer) const {
   const FieldPtr longField = LongField(field);
   return longField && GetChunk(longField, buffer);
+}
+
+BOOL CAdoRecordSet::GetChunk(const ItemKey& field, CBitmap& bitmap) const {
+  if (!LongField(field) || GetFieldActualSize(field) <= 0) return FALSE;
+  return Guarded("GetChunk", [&] {
+    const Pixmap pixels = DecodeBmp(recordset_->GetCollect(field).Bytes());
+    if (!pixels) throw _com_error(adErrDataConversion, "The field holds no whole BMP file.");
+    bitmap.Attach(CreateBitmap(pixels));
+  });
 }
 
 }  // namespace dqv

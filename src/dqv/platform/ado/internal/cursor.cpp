@@ -69,7 +69,8 @@ void Cursor::Rebuild() {
   if (!current) {
     MoveTo(wasAfterLast ? Count() : -1);
   } else if (!MoveToRow(*current)) {
-    position_ = std::ranges::count_if(numbers_, [&](std::size_t number) { return wasPassed[number]; });
+    const auto isPassed = [&](std::size_t number) { return wasPassed[number]; };
+    position_ = numbers_.rend() - std::find_if(numbers_.rbegin(), numbers_.rend(), isPassed);
     deleted_ = current;
   }
 }

@@ -81,9 +81,7 @@ CString Database::CurrentCatalog() const {
 }
 
 CString Database::QuoteName(const CString& name) const {
-  // In double quotes SQLite takes the name of a missing column for a text.
-  const char quote = dialect_ == Dialect::Sqlite ? '`' : quote_;
-  return Quoted(name, quote, quote);
+  return Quoted(name, quote_, quote_);
 }
 
 CString Database::FoldName(const CString& name) const {
@@ -224,6 +222,8 @@ void Database::EndOutermost(bool commits) {
     Run(commits ? "COMMIT" : "ROLLBACK");
     return;
   }
+  // This driver reports success for a commit on a connection that it has already lost.
+  if (commits && dialect_ == Dialect::PostgreSql) Run("SELECT 1");
   Reported(
       [&] { connection_->Check(SQLEndTran(SQL_HANDLE_DBC, connection_->Get(), commits ? SQL_COMMIT : SQL_ROLLBACK)); });
   SetAutoCommit(true);
