@@ -77,6 +77,9 @@ TEST_F(SqliteTest, MismatchedTypesAreTraced) {
 
   Run("UPDATE t SET small = 'many', big = 2.5, seen = 'soon'");
   EXPECT_EQ(Query("SELECT small, big, seen FROM t"), "many,2.50000000,soon");
+  EXPECT_EQ(Query("SELECT COUNT(*) * 1.5, '1.5', x'00', MAX(id) FROM t"), "1.50000000,1.5,[BLOB],5000000000");
+  EXPECT_FALSE(rs.Open("SELECT abs(-9223372036854775807 - column1) FROM (VALUES (0), (1))"));
+  EXPECT_TRUE(Traced("integer overflow"));
 }
 
 TEST_F(SqliteTest, ReadingTextFailsQuietlyPastTheEndAndLoudlyWhenClosed) {

@@ -55,7 +55,7 @@ short VariantToShort(const _variant_t& value) {
 
 long VariantToLong(const _variant_t& value) {
   if (value.Type() == VT_I4 || value.Type() == VT_I8) return value.Integer();
-  if (value.Type() == VT_BSTR) return std::strtol(value.Bytes().c_str(), nullptr, 10);
+  if (value.Type() == VT_BSTR) return std::strtol(value.Text(), nullptr, 10);
   const std::optional<long double> number = Number(value);
   if (!number) return Default<long>(value);
   const bool isReal = value.Type() == VT_R4 || value.Type() == VT_R8;

@@ -30,7 +30,7 @@ _variant_t Field::GetChunk(long length) {
   RequireLong();
   RequireArgument(length > 0);
   const _variant_t& value = recordset_->GetCollect(index_);
-  const std::string& bytes = value.Bytes();
+  const std::string_view bytes = value.Bytes();
   Recordset::ChunkPlace& place = recordset_->chunkPlace_;
   if (place.field != index_) place = {index_, 0};
   if (place.offset >= bytes.size()) return _variant_t::Null();
@@ -38,7 +38,7 @@ _variant_t Field::GetChunk(long length) {
   std::size_t end = place.offset + std::min<std::size_t>(length, bytes.size() - place.offset);
   const bool isText = value.Type() != VT_BYTES;
   while (isText && end < bytes.size() && Utf8CharSize(bytes, end) == 0) ++end;
-  std::string piece = bytes.substr(place.offset, end - place.offset);
+  std::string piece(bytes.substr(place.offset, end - place.offset));
   place.offset = end;
   return isText ? _variant_t::FromUtf8(std::move(piece)) : _variant_t::FromBytes(std::move(piece));
 }

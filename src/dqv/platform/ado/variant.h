@@ -34,6 +34,8 @@ enum VARTYPE : WORD {
   VT_BYTES = 0x2011,  ///< An array of unsigned bytes.
 };
 
+constexpr bool IsIntegerType(VARTYPE type) { return type == VT_I2 || type == VT_I4 || (type >= VT_I1 && type <= VT_UINT); }
+
 inline constexpr short VARIANT_TRUE = -1;
 inline constexpr short VARIANT_FALSE = 0;
 
@@ -42,6 +44,20 @@ inline constexpr short VARIANT_FALSE = 0;
 class _variant_t {
  public:
   _variant_t() = default;
+  _variant_t(const _variant_t& other) : type_(other.type_), payload_(other.payload_) {
+    if (HasBytes()) payload_.bytes = new std::string(other.Bytes());
+  }
+  _variant_t(_variant_t&& other) noexcept
+      : type_(std::exchange(other.type_, VT_EMPTY)), payload_(std::exchange(other.payload_, {})) {}
+  _variant_t& operator=(_variant_t other) noexcept {
+    std::swap(type_, other.type_);
+    std::swap(payload_, other.payload_);
+    return *this;
+  }
+  ~_variant_t() {
+    if (HasBytes()) delete payload_.bytes;
+  }
+
   _variant_t(bool value) : _variant_t(value ? VARIANT_TRUE : VARIANT_FALSE, VT_BOOL) {}
   _variant_t(BYTE value) : _variant_t(value, VT_UI1) {}
   _variant_t(short value) : _variant_t(value, VT_I2) {}
@@ -63,8 +79,10 @@ class _variant_t {
   _variant_t(const char* text) : _variant_t(VT_BSTR, AnsiToUtf8(text != nullptr ? text : "")) {}
   /// Keeps other pointers from turning into booleans.
   _variant_t(const void*) = delete;
-  /// An integer of exactly that type, in whose range it must lie.
-  _variant_t(long value, VARTYPE type) : type_(type), bits_(value) {}
+  /// An integer of exactly that type, in whose range it must lie. Empty for a type that holds text or bytes.
+  _variant_t(long value, VARTYPE type) : type_(type), payload_{value} {
+    if (HasBytes()) type_ = VT_EMPTY;
+  }
 
   static _variant_t Null() { return {0, VT_NULL}; }
   static _variant_t FromDate(DATE date) { return {std::bit_cast<long>(date), VT_DATE}; }
@@ -74,32 +92,40 @@ class _variant_t {
   static _variant_t FromDecimal(std::string digits) { return {VT_DECIMAL, std::move(digits)}; }
 
   /// The same type and the same value.
-  bool operator==(const _variant_t&) const = default;
+  bool operator==(const _variant_t& other) const {
+    return type_ == other.type_ && Integer() == other.Integer() && Bytes() == other.Bytes();
+  }
 
   VARTYPE Type() const { return type_; }
   bool IsEmpty() const { return type_ == VT_EMPTY; }
   bool IsEmptyOrNull() const { return type_ == VT_EMPTY || type_ == VT_NULL; }
-  bool IsInteger() const { return type_ == VT_I2 || type_ == VT_I4 || (type_ >= VT_I1 && type_ <= VT_UINT); }
+  bool IsInteger() const { return IsIntegerType(type_); }
 
   // What is stored, with no conversion. Each means something only for the types that it names.
 
   /// An integer, a boolean, or a currency amount in ten-thousandths. `VT_UI8` gives its bits.
-  std::int64_t Integer() const { return bits_; }
+  std::int64_t Integer() const { return HasBytes() ? 0 : payload_.bits; }
   /// A real or a date.
-  double Real() const { return std::bit_cast<double>(bits_); }
+  double Real() const { return std::bit_cast<double>(Integer()); }
   /// A byte array, the UTF-8 of a text, or the digits of a decimal.
-  const std::string& Bytes() const { return bytes_; }
-  CString Text() const { return Utf8ToAnsi(bytes_); }
+  std::string_view Bytes() const { return HasBytes() ? *payload_.bytes : std::string_view(); }
+  CString Text() const { return Utf8ToAnsi(Bytes()); }
 
   /// Lengthens a byte array.
-  void Append(std::string_view bytes) { bytes_ += bytes; }
+  void Append(std::string_view bytes) { if (type_ == VT_BYTES) *payload_.bytes += bytes; }
 
  private:
-  _variant_t(VARTYPE type, std::string bytes) : type_(type), bytes_(std::move(bytes)) {}
+  /// A record set holds one variant for each of its cells, so it is kept to sixteen bytes.
+  union Payload {
+    std::int64_t bits;
+    std::string* bytes;  ///< Owned.
+  };
+
+  _variant_t(VARTYPE type, std::string bytes) : type_(type), payload_{.bytes = new std::string(std::move(bytes))} {}
+  bool HasBytes() const { return type_ == VT_BSTR || type_ == VT_DECIMAL || type_ == VT_BYTES; }
 
   VARTYPE type_ = VT_EMPTY;
-  std::int64_t bits_ = 0;
-  std::string bytes_;
+  Payload payload_{};
 };
 
 /// Picks an item of a collection by its index, from 0, or by its name without regard to case. It only views the name,

@@ -65,7 +65,7 @@ _variant_t Operand(const Token& token, DataTypeEnum type) {
   const bool hasDollar = token.kind == Token::Kind::Word && token.text.GetAt(0) == '$';
   const _variant_t text = token.text.Mid(hasDollar ? 1 : 0);
   // A fraction keeps its meaning beside an integer field.
-  return Coerce(text, _variant_t(0, StorageOf(type)).IsInteger() ? adDecimal : type);
+  return Coerce(text, IsIntegerType(StorageOf(type)) ? adDecimal : type);
 }
 
 class CriteriaParser {

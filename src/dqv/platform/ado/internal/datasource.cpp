@@ -47,7 +47,8 @@ std::string SqliteText(const std::string& nativePath, bool isReadOnly) {
   uri += isReadOnly ? "?mode=ro" : "?mode=rw";
   constexpr std::size_t kLongestUri = 511;  // The driver would cut a longer one, and so open another file.
   if (uri.size() > kLongestUri) throw _com_error(adErrOpeningFile, "The path of the database file is too long.");
-  // StepAPI would be quicker, but with it the driver calls every expression a text, COUNT(*) included.
+  // StepAPI would be quicker, but with it the driver calls every expression a text, COUNT(*) included, and reports
+  // success for a PRAGMA or a WITH ... UPDATE that it never ran.
   return "Driver=SQLite3;Database=" + uri + ";BigInt=1;FKSupport=1;SyncPragma=FULL;";
 }
 

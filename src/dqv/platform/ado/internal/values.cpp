@@ -79,8 +79,6 @@ std::optional<_variant_t> ParseCurrency(std::string_view text) {
   return COleCurrency::FromScaled(*scaled);
 }
 
-bool IsIntegerType(VARTYPE type) { return _variant_t(0, type).IsInteger(); }
-
 std::optional<_variant_t> ConvertNumber(const _variant_t& value, long double number, VARTYPE type) {
   if (type == VT_R8) return static_cast<double>(number);
   if (type == VT_DATE) {
@@ -190,7 +188,7 @@ std::string PrintValue(const _variant_t& value) {
     case VT_DATE:
       return PrintDate(value.Real());
     default:
-      return value.IsInteger() ? PrintNumber(value.Integer()) : value.Bytes();
+      return value.IsInteger() ? PrintNumber(value.Integer()) : std::string(value.Bytes());
   }
 }
 
@@ -214,7 +212,7 @@ std::optional<long double> NumberOf(const _variant_t& value) {
     case VT_CY:
       return static_cast<long double>(value.Integer()) / COleCurrency::kScale;
     case VT_DECIMAL:
-      return ToLongDouble(value.Bytes());
+      return ToLongDouble(std::string(value.Bytes()));
     default:
       if (value.IsInteger() || value.Type() == VT_BOOL) return value.Integer();
       return std::nullopt;
