@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <array>
 
 #include "dqv/db/adorecordset.h"
@@ -138,6 +140,14 @@ int main() {
   const Work fetch = [&] { bare.Fetch(SelectRows(kManyRows), kManyRows); };
   Report("open and walk 200,000 rows / bare ODBC fetch", Ratio(walk, fetch), 2.5);
   Report("open and walk 200,000 rows / 20,000 rows", Ratio(walk, [&] { Walk(db, kFewRows); }), 13);
+  // Above, the small run lives in memory that the large one left behind, and only the large one pays for new pages.
+  const auto onEmptyHeap = [&](int rows) -> Work {
+    return [&db, rows] {
+      Walk(db, rows);
+      malloc_trim(0);
+    };
+  };
+  Report("the same, each on an empty heap", Ratio(onEmptyHeap(kManyRows), onEmptyHeap(kFewRows)), 13);
   for (const bool givesKey : {true, false}) {
     Report("20,000 AddNew and Update"s + (givesKey ? "" : ", reading back each key") + " / bare prepared insert",
            Ratio([&] { Add(db, givesKey); }, [&] { bare.Insert(givesKey); }), 3);

@@ -1,3 +1,5 @@
+#include <netinet/in.h>
+
 #include <future>
 
 #include "databasetest.h"
@@ -66,6 +68,20 @@ TEST_F(ConnectionTest, ARefusedConnectionIsTracedWithoutItsPassword) {
   EXPECT_FALSE(db.Open("Provider=SQLOLEDB;PWD=hunter2;hunter2"));
   EXPECT_THAT(trace.Text(), Not(HasSubstr("hunter2")));
   EXPECT_EQ(db.GetState(), adStateClosed);
+}
+
+TEST_F(ConnectionTest, AServerThatNeverAnswersTimesOut) {
+  const Descriptor listener(socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in address{AF_INET, 0, {htonl(INADDR_LOOPBACK)}, {}};
+  socklen_t size = sizeof address;
+  auto* const generic = reinterpret_cast<sockaddr*>(&address);
+  ASSERT_TRUE(bind(listener.Get(), generic, size) == 0 && listen(listener.Get(), 4) == 0 &&
+              getsockname(listener.Get(), generic, &size) == 0);
+
+  ASSERT_TRUE(db.SetConnectTimeOut(1));
+  EXPECT_FALSE(db.Open(Formatted("Driver=PostgreSQL Unicode;Server=127.0.0.1;UID=u;Database=d;CommLog=0;Port=%d",
+                                 ntohs(address.sin_port))));
+  EXPECT_TRUE(Traced("timeout expired"));
 }
 
 TEST_F(ConnectionTest, OpensOnlyFilesThatExistAndAreDatabases) {

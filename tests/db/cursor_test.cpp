@@ -134,6 +134,13 @@ TEST_F(SqliteTest, ACloneSharesRowsAndBookmarksButNotItsPlace) {
   EXPECT_EQ(Get<int>(clone, "id"), 2);
   rs.Close();
   EXPECT_EQ(Dump(clone, 1), "6 5 4 2 1");
+
+  // The other's change rebuilds the view, which the edited row then leaves.
+  ASSERT_TRUE(clone.Clone(rs) && rs.SetFilter("seats < 9") && rs.MoveLast() && rs.PutCollect("seats", 9) &&
+              rs.Update());
+  EXPECT_TRUE(clone.MoveFirst() && clone.Delete() && rs.Delete());
+  EXPECT_EQ(Dump(rs, 1), "2");
+  EXPECT_EQ(Query("SELECT id FROM car ORDER BY id"), "1 2 4");
 }
 
 }  // namespace

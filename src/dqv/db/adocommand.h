@@ -10,8 +10,8 @@ class DQV_API CAdoParameter {
  public:
   CAdoParameter();
   /// The one operation that lets a `_com_error` out, for an unknown type or direction or a size below -1.
-  CAdoParameter(DataTypeEnum type, long size = 0, ParameterDirectionEnum direction = adParamInput,
-                const CString& name = "");
+  explicit CAdoParameter(DataTypeEnum type, long size = 0, ParameterDirectionEnum direction = adParamInput,
+                         const CString& name = "");
   CAdoParameter(const CAdoParameter&) = default;
   CAdoParameter& operator=(const CAdoParameter&) = default;
   virtual ~CAdoParameter() = default;

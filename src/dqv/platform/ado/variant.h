@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -34,7 +35,9 @@ enum VARTYPE : WORD {
   VT_BYTES = 0x2011,  ///< An array of unsigned bytes.
 };
 
-constexpr bool IsIntegerType(VARTYPE type) { return type == VT_I2 || type == VT_I4 || (type >= VT_I1 && type <= VT_UINT); }
+constexpr bool IsIntegerType(VARTYPE type) {
+  return type == VT_I2 || type == VT_I4 || (type >= VT_I1 && type <= VT_UINT);
+}
 
 inline constexpr short VARIANT_TRUE = -1;
 inline constexpr short VARIANT_FALSE = 0;
@@ -112,7 +115,9 @@ class _variant_t {
   CString Text() const { return Utf8ToAnsi(Bytes()); }
 
   /// Lengthens a byte array.
-  void Append(std::string_view bytes) { if (type_ == VT_BYTES) *payload_.bytes += bytes; }
+  void Append(std::string_view bytes) {
+    if (type_ == VT_BYTES) *payload_.bytes += bytes;
+  }
 
  private:
   /// A record set holds one variant for each of its cells, so it is kept to sixteen bytes.
@@ -132,8 +137,7 @@ class _variant_t {
 /// so it serves as an argument and is never stored.
 class ItemKey {
  public:
-  ItemKey(int index) : index_(index) {}
-  ItemKey(long index) : index_(index) {}
+  ItemKey(std::integral auto index) : index_(static_cast<long>(index)) {}
   ItemKey(const char* name) : name_(name != nullptr ? name : "") {}
   ItemKey(const CString& name) : name_(name.GetString()) {}
 

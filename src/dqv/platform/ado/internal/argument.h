@@ -1,8 +1,5 @@
 #pragma once
 
-#include <span>
-#include <vector>
-
 #include "dqv/platform/ado/enums.h"
 #include "dqv/platform/ado/variant.h"
 

@@ -45,8 +45,10 @@ void Cursor::Append(Row row) {
 }
 
 void Cursor::DropCurrent() {
-  deleted_ = numbers_[position_];
-  numbers_.erase(numbers_.begin() + position_);
+  if (!deleted_) {
+    deleted_ = numbers_[position_];
+    numbers_.erase(numbers_.begin() + position_);
+  }
   version_ = ++rowset_->version;
 }
 

@@ -35,7 +35,7 @@ class Cursor {
   long Position() const { return position_; }
   bool IsBeforeFirst() const { return !deleted_ && (position_ < 0 || numbers_.empty()); }
   bool IsAfterLast() const { return !deleted_ && (position_ >= Count() || numbers_.empty()); }
-  /// The current row's number, also when it has been deleted under the cursor.
+  /// The current row's number, also when that row has left the view under the cursor.
   std::optional<std::size_t> Current() const {
     if (deleted_ || position_ < 0 || position_ >= Count()) return deleted_;
     return numbers_[position_];

@@ -80,9 +80,7 @@ CString Database::CurrentCatalog() const {
   return isFile ? "" : Utf8ToAnsi(Info(SQL_DATABASE_NAME));
 }
 
-CString Database::QuoteName(const CString& name) const {
-  return Quoted(name, quote_, quote_);
-}
+CString Database::QuoteName(const CString& name) const { return Quoted(name, quote_, quote_); }
 
 CString Database::FoldName(const CString& name) const {
   SQLUSMALLINT folding = SQL_IC_MIXED;
