@@ -94,8 +94,8 @@ TEST_P(DatabaseTest, ParametersAreBoundByTypeAndNeverCut) {
   const CString hostile = "粤'); DROP TABLE t; --\\"_ansi;
   CAdoCommand insert(&db, "INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)");
   const std::pair<DataTypeEnum, _variant_t> values[] = {
-      {adBigInt, 1L << 40}, {adVarChar, hostile}, {adDate, COleDateTime(2024, 3, 5, 7, 8, 9)},
-      {adDouble, 0.25},     {adBoolean, true},    {adVarBinary, _variant_t::FromBytes("\0\xFF"s)},
+      {adBigInt, 1L << 40},  {adVarChar, hostile}, {adDate, COleDateTime(2024, 3, 5, 7, 8, 9)},
+      {adDouble, 0.1 + 0.2}, {adBoolean, true},    {adVarBinary, _variant_t::FromBytes("\0\xFF"s)},
       {adInteger, "  12"}};
   for (const auto& [type, value] : values) insert.Append(insert.CreateParameter("", type, adParamInput, 1, value));
   ASSERT_TRUE(insert.Execute()) << db.GetLastErrorText();
@@ -104,7 +104,8 @@ TEST_P(DatabaseTest, ParametersAreBoundByTypeAndNeverCut) {
   insert[6].SetValue("twelve");
   EXPECT_FALSE(insert.Execute());
   EXPECT_EQ(Query("SELECT * FROM t"),
-            "1099511627776,粤'); DROP TABLE t; --\\,2024-03-05 07:08:09,0.25000000,TRUE,[BLOB],12 ,,,,,,");
+            "1099511627776,粤'); DROP TABLE t; --\\,2024-03-05 07:08:09,0.30000000,TRUE,[BLOB],12 ,,,,,,");
+  EXPECT_EQ(Query("SELECT g FROM t WHERE d > 0.3"), "12");
 
   CAdoCommand select(&db, "SELECT COUNT(*) FROM t WHERE b = ? AND c = '2024-03-05 07:08:09' AND g + 1 > ?");
   EXPECT_FALSE(select.Execute());

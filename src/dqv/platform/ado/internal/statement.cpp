@@ -4,96 +4,13 @@
 #include <cstring>
 
 #include "dqv/platform/ado/internal/columntypes.h"
+#include "dqv/platform/ado/internal/driverform.h"
 
 namespace dqv::ado {
 namespace {
 
 constexpr SQLSMALLINT kLongestName = 1024;
 constexpr std::size_t kFirstBufferSize = 4096;
-constexpr std::size_t kLongestShortValue = 4000;
-
-template <class T>
-void Store(std::string& bytes, T number) {
-  bytes.assign(reinterpret_cast<const char*>(&number), sizeof number);
-}
-
-/// A date as a column of that type takes it. SQLite stores the text, so for it nothing but zeros may be dropped.
-std::string DateText(const _variant_t& value, DataTypeEnum type, Dialect dialect) {
-  constexpr std::size_t kDaySize = 10;
-  const std::string text = PrintValue(value);
-  const bool mayCut = dialect != Dialect::Sqlite;
-  if (type == adDBDate && (mayCut || text.ends_with(" 00:00:00"))) return text.substr(0, kDaySize);
-  if (type == adDBTime && (mayCut || text.starts_with("1899-12-30"))) return text.substr(kDaySize + 1);
-  return text;
-}
-
-/// Puts the value into `bytes` and returns its C type. Whatever can travels as text, which no driver cuts to size.
-SQLSMALLINT Encode(const Argument& argument, Dialect dialect, std::string& bytes) {
-  const _variant_t& value = argument.value;
-  const bool isText = argument.IsOutput() || (dialect != Dialect::Sqlite && value.Type() != VT_R8);
-  if (StorageOf(argument.type) == VT_BYTES || value.Type() == VT_BYTES) {
-    bytes = value.Bytes();
-    return SQL_C_BINARY;
-  }
-  if (!isText && (value.Type() == VT_R8 || value.Type() == VT_R4)) {
-    Store(bytes, value.Type() == VT_R8 ? value.Real() : ToDouble(PrintValue(value)));
-    return SQL_C_DOUBLE;
-  }
-  const bool isSignedInteger = value.IsInteger() && (value.Type() != VT_UI8 || value.Integer() >= 0);
-  if (!isText && (isSignedInteger || value.Type() == VT_BOOL)) {
-    Store<std::int64_t>(bytes, isSignedInteger ? value.Integer() : value.Integer() != 0);
-    return SQL_C_SBIGINT;
-  }
-  bytes = value.Type() == VT_DATE ? DateText(value, argument.type, dialect) : PrintValue(value);
-  if (bytes.find('\0') != std::string::npos) ThrowDriverError("22021", "A text cannot hold a zero character.");
-  return SQL_C_CHAR;
-}
-
-/// The declared type, widened so that it holds the value.
-DataTypeEnum TypeToDeclare(const Argument& argument) {
-  const _variant_t& value = argument.value;
-  const bool isLong = value.Bytes().size() > kLongestShortValue;
-  if (value.Type() == VT_BYTES) return isLong || argument.type == adLongVarBinary ? adLongVarBinary : adVarBinary;
-  if (value.Type() == VT_BSTR && isLong) return adLongVarWChar;
-  if (value.Type() == VT_I8 || value.Type() == VT_UI8) return static_cast<DataTypeEnum>(value.Type());
-  return argument.type;
-}
-
-struct Extent {
-  SQLULEN size;
-  SQLSMALLINT digits;
-};
-
-Extent ExtentOf(const Argument& argument, SQLSMALLINT sqlType, std::string_view bytes) {
-  constexpr int kMostDigits = 38;
-  if (sqlType == SQL_TYPE_TIMESTAMP) return {23, 3};
-  if (sqlType != SQL_NUMERIC) return {std::max<SQLULEN>({bytes.size(), static_cast<SQLULEN>(argument.size), 1}), 0};
-  if (argument.precision > 0)
-    return {static_cast<SQLULEN>(argument.precision), static_cast<SQLSMALLINT>(argument.scale)};
-  const std::size_t decimals = std::max<std::size_t>(FieldAt(bytes, '.', 1).size(), 4);
-  return {kMostDigits, static_cast<SQLSMALLINT>(std::min<std::size_t>(decimals, kMostDigits))};
-}
-
-/// Drivers write the decimal mark of the process's locale, and PostgreSQL dresses up money as "-$1,234.50".
-_variant_t Decode(std::string_view text, VARTYPE type, Dialect dialect) {
-  const bool hasFraction = type == VT_R4 || type == VT_R8 || type == VT_DECIMAL || type == VT_CY;
-  const bool isDressed = type == VT_CY && dialect == Dialect::PostgreSql;
-  if (!isDressed && (!hasFraction || dialect == Dialect::Sqlite || text.find(',') == std::string_view::npos)) {
-    return ParseLeniently(text, type);
-  }
-  const std::size_t last = text.find_last_of(".,");
-  const bool lastGroups = isDressed && last != std::string_view::npos && text.size() > last + 3 &&
-                          IsDigits(text.substr(last + 1, 3)) && !IsDigits(text.substr(last + 4, 1));
-  std::string number = isDressed && text.find_first_of("-(") != std::string_view::npos ? "-" : "";
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (at == last && !lastGroups) {
-      number += '.';
-    } else if (!isDressed || IsDigits(text.substr(at, 1))) {
-      number += text[at];
-    }
-  }
-  return ParseLeniently(number, type);
-}
 
 }  // namespace
 
@@ -154,9 +71,7 @@ void Statement::Bind(std::span<const Argument> arguments) {
 }
 
 void Statement::BindOne(SQLUSMALLINT number, const Argument& argument, Binding& binding) {
-  const SQLSMALLINT cType = Encode(argument, dialect_, binding.bytes);
-  const SQLSMALLINT sqlType = SqlTypeOf(dialect_, TypeToDeclare(argument));
-  const Extent extent = ExtentOf(argument, sqlType, binding.bytes);
+  const DriverForm form = Encode(argument, dialect_, binding.bytes);
   binding.length = argument.value.IsEmptyOrNull() ? SQL_NULL_DATA : std::ssize(binding.bytes);
 
   SQLSMALLINT direction = SQL_PARAM_INPUT;
@@ -164,9 +79,9 @@ void Statement::BindOne(SQLUSMALLINT number, const Argument& argument, Binding& 
     if (dialect_ == Dialect::Sqlite) ThrowDriverError("HYC00", "SQLite has no output parameters.");
     constexpr std::size_t kLongestCharacter = 4;
     direction = argument.IsInput() ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_OUTPUT;
-    binding.bytes.resize(std::max(extent.size * kLongestCharacter + 1, kFirstBufferSize));
+    binding.bytes.resize(std::max(form.size * kLongestCharacter + 1, kFirstBufferSize));
   }
-  handle_.Check(SQLBindParameter(handle_.Get(), number, direction, cType, sqlType, extent.size, extent.digits,
+  handle_.Check(SQLBindParameter(handle_.Get(), number, direction, form.cType, form.sqlType, form.size, form.digits,
                                  binding.bytes.data(), std::ssize(binding.bytes), &binding.length));
 }
 
