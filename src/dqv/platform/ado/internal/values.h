@@ -41,6 +41,7 @@ DQV_API std::optional<long double> NumberOf(const _variant_t& value);
 class SortKey {
  public:
   explicit SortKey(const _variant_t& value);
+  // NOLINTNEXTLINE(modernize-use-nullptr): it means the 0 that the compiler compares each result with.
   std::partial_ordering operator<=>(const SortKey&) const = default;
 
  private:
