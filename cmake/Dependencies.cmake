@@ -23,3 +23,4 @@ target_compile_options(dqv_backtrace INTERFACE -idirafter${gcc_headers})
 target_link_libraries(dqv_backtrace INTERFACE backtrace stdc++ supc++)
 target_link_options(dqv_backtrace INTERFACE
   LINKER:--wrap=dl_iterate_phdr LINKER:--exclude-libs=libbacktrace.a:libsupc++.a)
+pkg_check_modules(odbc REQUIRED IMPORTED_TARGET odbc)
