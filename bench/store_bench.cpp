@@ -45,9 +45,11 @@ Costs Measure(int recorders, int rounds) {
   for (int round = 0; round < rounds; ++round) {
     TakeBest(costs.write, [&] { store.WriteData(); });
     Fleet::Empty();
-    TakeBest(costs.parse, [&] { Require(pugi::xml_document().load_file(scratch.Native("config/data.xml").c_str()), "parse"); });
+    TakeBest(costs.parse,
+             [&] { Require(pugi::xml_document().load_file(scratch.Native("config/data.xml").c_str()), "parse"); });
     TakeBest(costs.read, [&] { store.ReadData(); });
-    Require(store.m_dataDevice.GetCount() == recorders && store.m_dataDevice.GetDataByIndex(7)->sKey == "key-7", "read");
+    Require(store.m_dataDevice.GetCount() == recorders && store.m_dataDevice.GetDataByIndex(7)->sKey == "key-7",
+            "read");
   }
   return costs;
 }

@@ -28,8 +28,9 @@ class DataFile : public StoreFixture {
 };
 
 CString Described(const SDataDeviceInfo& r) {
-  CString text = Formatted("%s|%s|%s|%d|%s|%d|%s|%s|%s|%d|%d|%d|%d", r.sId, r.name, r.parent->sId, r.nDevType, r.sIp,
-                           r.nPort, r.sUser, r.sKey, r.sServerIp, r.nServerPort, r.nWebPort, r.nMainCode, r.nChannelCount);
+  CString text =
+      Formatted("%s|%s|%s|%d|%s|%d|%s|%s|%s|%d|%d|%d|%d", r.sId, r.name, r.parent->sId, r.nDevType, r.sIp, r.nPort,
+                r.sUser, r.sKey, r.sServerIp, r.nServerPort, r.nWebPort, r.nMainCode, r.nChannelCount);
   for (const SDataDeviceChannel& channel : r.channels) text += "|" + channel.sName;
   return text;
 }
@@ -117,7 +118,8 @@ TEST_F(DataFile, ParentsComeFirstAndACycleIsBroken) {
   WriteByHand(groups, "", "");
   Restart();
   CString tree;
-  for (const SDataGroupInfo& group : store.m_dataGroup) tree += group.sId + "<" + (group.parent ? group.parent->sId : "") + " ";
+  for (const SDataGroupInfo& group : store.m_dataGroup)
+    tree += group.sId + "<" + (group.parent ? group.parent->sId : "") + " ";
   EXPECT_EQ(tree, "a< b<a c<b x< q< p<q s< @GroupAuto@< ");
 }
 
@@ -128,7 +130,8 @@ TEST_F(DataFile, ReadsAnOlderFileWithItsOddities) {
               "<WSDataDeviceInfo Id='orphan' ParentId='G'/>"
               "<WSDataDeviceInfo Id='A' ParentId='C' Key='clear' PortWeb='-5' ChannelCount='-9' InfoEx='Other;x;'/>"
               "<WSDataDeviceInfo Id='A' ParentId='C' Key='twin'/>"
-              "<WSDataDeviceInfo Id='B' ParentId='C' ChannelCount='2147483647' InfoEx='" + forty + "'/>",
+              "<WSDataDeviceInfo Id='B' ParentId='C' ChannelCount='2147483647' InfoEx='" +
+                  forty + "'/>",
               "<WSDataUserItem Name='Admin' Key='old' UserType='2' Data='x,Type;1,DvrClip;2,;3,DvrPtz'/>"
               "<WSDataUserItem Name='admin' Key='twin' UserType='1'/>");
   const test::TraceCapture trace;

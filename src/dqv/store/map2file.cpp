@@ -69,7 +69,9 @@ struct Writer {
   void Value(const char* name, int number) const { element.SetAttribute(name, number); }
   void Value(const char* name, double number) const { Value(name, Formatted("%lf", number)); }
   void Value(const char* name, CPoint point) const { Value(name, Formatted("%d,%d", point.x, point.y)); }
-  void Value(const char* name, CRect r) const { Value(name, Formatted("%d,%d,%d,%d", r.left, r.top, r.right, r.bottom)); }
+  void Value(const char* name, CRect r) const {
+    Value(name, Formatted("%d,%d,%d,%d", r.left, r.top, r.right, r.bottom));
+  }
   void Value(const char* name, const FixedText& text) const {
     Value(name, CString(CutToSize({text, strnlen(text, sizeof text)}, sizeof text - 1)));
   }
@@ -202,7 +204,8 @@ int CDataMap2Manager::ReadFile(const CString& path, CQvDataInfo* store) {
 
   const SecretBox secrets;
   CDataMap2LayerInfo& layers = store->m_dataMap2Layer;
-  ForEachElement(*root, kLayerElement, [&](const TiXmlElement& at) { layers.AddData(ReadLayer(at, secrets).release()); });
+  ForEachElement(*root, kLayerElement,
+                 [&](const TiXmlElement& at) { layers.AddData(ReadLayer(at, secrets).release()); });
   layers.SetCurSelLayerIndexByID(store->m_dataMap2.m_sLast);
   return 1;
 }

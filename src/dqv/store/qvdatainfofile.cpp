@@ -107,7 +107,8 @@ bool FillRoot(WQvData& root, const CQvDataInfo& store) {
     if (IsSaved(recorder) && !WriteDeviceInfoObject(recorder, Append(root.GetDevices()), secrets)) return false;
   }
   for (int index = 0; index < store.m_dataUser.GetCount(); ++index) {
-    if (!WriteUserItemObject(*store.m_dataUser.GetDataByIndex(index), Append(root.GetUserItem()), secrets)) return false;
+    if (!WriteUserItemObject(*store.m_dataUser.GetDataByIndex(index), Append(root.GetUserItem()), secrets))
+      return false;
   }
   return true;
 }

@@ -2,12 +2,6 @@
 
 namespace dqv {
 
-int CQvDataInfoObserver::DataChange(EQvDataType /*type*/, EQvDataCmdType /*command*/, CString /*id*/) { return 0; }
-
-int CQvDataInfoObserver::DataChangeBefore(EQvDataType /*type*/, EQvDataCmdType /*command*/, CString /*id*/) {
-  return 1;
-}
-
 int CQvDataInfoSubject::DelObject(CQvDataInfoObserver* observer) {
   observers_.Remove(observer);
   return 0;

@@ -6,13 +6,13 @@
 
 namespace dqv {
 
-/// Hears of changes to the central store. `id` is the record's key, or empty when a whole table is meant.
+/// Hears of changes to the central store. The id is the record's key, or empty when a whole table is meant.
 class DQV_API CQvDataInfoObserver {
  public:
   /// After a change. The answer is not used.
-  virtual int DataChange(EQvDataType type, EQvDataCmdType command, CString id);
+  virtual int DataChange(EQvDataType /*type*/, EQvDataCmdType /*command*/, CString /*id*/) { return 0; }
   /// Before a change; 0 refuses it.
-  virtual int DataChangeBefore(EQvDataType type, EQvDataCmdType command, CString id);
+  virtual int DataChangeBefore(EQvDataType /*type*/, EQvDataCmdType /*command*/, CString /*id*/) { return 1; }
   virtual ~CQvDataInfoObserver() = default;
 };
 

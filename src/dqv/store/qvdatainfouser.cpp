@@ -19,7 +19,8 @@ std::vector<CString> ReadFolders(const char* section) {
   CStringArray keys;
   environment.GetSessionItems(section, keys);
   std::vector<CString> folders;
-  for (const CString& key : keys) folders.push_back(UnescapeField(environment.GetIniData(section, key, "")).MakeUpper());
+  for (const CString& key : keys)
+    folders.push_back(UnescapeField(environment.GetIniData(section, key, "")).MakeUpper());
   return folders;
 }
 
