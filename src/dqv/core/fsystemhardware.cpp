@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "dqv/core/internal/memorystatus.h"
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/text.h"
@@ -17,10 +18,8 @@
 namespace dqv {
 namespace {
 
-/// The figure behind a label in the kernel's memory table, in KB.
-std::int64_t MemoryFigure(const CString& table, const char* label) {
-  const int at = table.Find(label);
-  return at < 0 ? 0 : std::llround(ToDouble(FieldAt(table.Mid(at), ':', 1)));
+PhysicalMemory ReadMemoryIn(const CString& procFolder) {
+  return ReadPhysicalMemory(ToNativePath(procFolder + "meminfo").c_str());
 }
 
 /// The mount table writes blanks and the like as a backslash and three octal digits.
@@ -91,19 +90,14 @@ int CCpuUseRate::GetCpuByIdleTime() {
 }
 
 int CCpuUseRate::GetPhysicalMemory(int& total, int& available) const {
-  if (const CString table = ReadCounters("meminfo"); !table.IsEmpty()) {
-    total = static_cast<int>(MemoryFigure(table, "MemTotal:") / 1024);
-    available = static_cast<int>(MemoryFigure(table, "MemAvailable:") / 1024);
+  if (const PhysicalMemory memory = ReadMemoryIn(procFolder_); memory.total != 0) {
+    total = static_cast<int>(memory.total / 1024);
+    available = static_cast<int>(memory.available / 1024);
   }
   return 1;
 }
 
-int CCpuUseRate::GetMemoryLoad() const {
-  int total = 0;
-  int available = 0;
-  GetPhysicalMemory(total, available);
-  return total == 0 ? 0 : static_cast<int>(std::int64_t{total - available} * 100 / total);
-}
+int CCpuUseRate::GetMemoryLoad() const { return ReadMemoryIn(procFolder_).PercentUsed(); }
 
 int CCpuUseRate::GetDiskSpace(const CString& root, int& total, int& free) {
   struct statvfs disk {};
