@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <ctime>
+#include <semaphore>
 #include <thread>
 
 #include "dqv/device/internal/deviceintervals.h"
@@ -72,39 +73,54 @@ void MeasureFleet() {
   MeasureDeleteAll("DeleteAll of 1,000 recorders that hang", stranded.manager);
 }
 
-void MeasureAlarms() {
-  constexpr int kSenders = 8;
-  constexpr int kAlarms = 100'000;
-  constexpr std::string_view kAlarm =
-      R"({"type":"Dvr_speed","time":"2024-03-01 10:00:00","channel":2,"speed":72,"lat":31.25,"lon":121.5})";
+constexpr int kSenders = 8;
+constexpr int kAlarms = 100'000;
+constexpr std::string_view kAlarm =
+    R"({"type":"Dvr_speed","time":"2024-03-01 10:00:00","channel":2,"speed":72,"lat":31.25,"lon":121.5})";
 
+/// The senders run at most `lead` alarms ahead of the observer.
+void DeliverAlarms(int lead) {
   RecorderClient client;
   client.manager.InitWnd(&client);
-  const Work deliver = [&] {
+  std::counting_semaphore<> room(lead);
+  int heard = 0;
+  client.onEvent = [&] {
+    constexpr int kStep = 500;
     client.events.clear();
-    std::vector<std::jthread> senders;
-    for (int sender = 0; sender < kSenders; ++sender) {
-      senders.emplace_back([&] {
-        Tamso_MsgInfo message{0, Tamso_MsgInfo::kFromRecorder, Tamso_MsgInfo::kAlarm};
-        kAlarm.copy(message.text, sizeof message.text);
-        char id[] = "D17";
-        for (int i = 0; i < kAlarms / kSenders; ++i) {
-          CQvNetDevice::OnMessageServerData(reinterpret_cast<std::uintptr_t>(&client.manager), &message, id);
-        }
-      });
-    }
-    Require(PumpMessagesUntil([&] { return client.events.size() == kAlarms; }, 1min), "an alarm was lost");
+    if (++heard % kStep == 0) room.release(kStep);
   };
-  const Work parseAndWrite = [&] {
-    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    Json::FastWriter writer;
-    for (int i = 0; i < kAlarms; ++i) {
-      Json::Value alarm;
-      Require(reader->parse(kAlarm.begin(), kAlarm.end(), &alarm, nullptr), "JSON");
-      Keep(writer.write(alarm));
-    }
-  };
-  Report("100,000 alarms from 8 threads / parsing and writing their JSON", Ratio(deliver, parseAndWrite, 3), 3);
+
+  std::vector<std::jthread> senders;
+  for (int sender = 0; sender < kSenders; ++sender) {
+    senders.emplace_back([&] {
+      Tamso_MsgInfo message{0, Tamso_MsgInfo::kFromRecorder, Tamso_MsgInfo::kAlarm};
+      kAlarm.copy(message.text, sizeof message.text);
+      char id[] = "D17";
+      for (int i = 0; i < kAlarms / kSenders; ++i) {
+        while (!room.try_acquire()) std::this_thread::sleep_for(1ms);
+        CQvNetDevice::OnMessageServerData(reinterpret_cast<std::uintptr_t>(&client.manager), &message, id);
+      }
+    });
+  }
+  Require(PumpMessagesUntil([&] { return heard == kAlarms; }, 1min), "an alarm was lost");
+}
+
+void ParseAndWriteAlarms() {
+  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  Json::FastWriter writer;
+  for (int i = 0; i < kAlarms; ++i) {
+    Json::Value alarm;
+    Require(reader->parse(kAlarm.begin(), kAlarm.end(), &alarm, nullptr), "JSON");
+    Keep(writer.write(alarm));
+  }
+}
+
+void MeasureAlarms() {
+  Report("100,000 alarms from 8 threads, 1,000 at a time / their JSON alone",
+         Ratio([] { DeliverAlarms(1000); }, ParseAndWriteAlarms, 3), 3);
+  // Each waiting alarm takes nearly 3 KiB, so this one also pays for a quarter of a gibibyte of fresh pages.
+  Report("100,000 alarms from 8 threads, all at once / their JSON alone",
+         Ratio([] { DeliverAlarms(kAlarms); }, ParseAndWriteAlarms, 3), 3);
 }
 
 }  // namespace

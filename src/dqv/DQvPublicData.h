@@ -2,6 +2,13 @@
 
 // The one header that a client needs. Everything lives in namespace dqv.
 
+#include "dqv/alarm/alarmlevel.h"
+#include "dqv/alarm/alarmmanager.h"
+#include "dqv/alarm/alarmrule.h"
+#include "dqv/alarm/qvalarmmanager.h"
+#include "dqv/alarm/useralarmtype.h"
+#include "dqv/blackbox/blackboxdata.h"
+#include "dqv/blackbox/blackboxdatauint.h"
 #include "dqv/core/constants.h"
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fchangecode.h"

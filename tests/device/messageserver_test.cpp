@@ -74,6 +74,7 @@ TEST_F(MessageServer, MessagesAreDecodedOrDropped) {
       {3, "", ""},
       {3, R"({"type": )", ""},
       {3, "{\"a\":" + std::string(507, '['), ""},
+      {3, "{}", "{\"DVRID\":\"D17\"}\n"},
       {2, "{}", ""},
       {5, "31.2,121.5", ""},
   };

@@ -2,13 +2,17 @@
 
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
+#include "dqv/core/internal/json.h"
 #include "dqv/device/internal/eventposter.h"
 #include "dqv/device/internal/recorderworker.h"
 #include "dqv/store/qvdatainfo.h"
 
 namespace dqv {
 
-CQvNetDevice::CQvNetDevice() : events_(std::make_shared<EventPoster>()), manage_(std::make_unique<CNetManage>()) {
+CQvNetDevice::CQvNetDevice()
+    : events_(std::make_shared<EventPoster>()),
+      alarmJson_(std::make_unique<JsonLines>()),
+      manage_(std::make_unique<CNetManage>()) {
   manage_->RegisterMsgCallBack(reinterpret_cast<std::uintptr_t>(this), OnMessageServerData);
   Init();
   checksPasswords_ = CDataEnvironment::GetData()->GetIniData("System", "CheckDevPW", 0) != 0;

@@ -12,6 +12,7 @@
 namespace dqv {
 
 class EventPoster;
+class JsonLines;
 class SQvNetDevice;
 
 /// Keeps the client's recorders connected, with one thread for each, and listens to the message server.
@@ -120,6 +121,7 @@ class DQV_API CQvNetDevice : public CFMessageSubject {
   IQvNetDeviceMsg& InterfaceOf(CFMessageObserver& observer) const;
 
   std::shared_ptr<EventPoster> events_;  ///< Shared with the workers, which may outlive the manager.
+  std::unique_ptr<JsonLines> alarmJson_;
   std::unique_ptr<CNetManage> manage_;
   std::map<CString, std::unique_ptr<SQvNetDevice>> recorders_;
   CString serverAddress_;

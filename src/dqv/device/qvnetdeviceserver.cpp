@@ -16,11 +16,11 @@ constexpr int kStateReported = 1;
 std::atomic<bool> hasProcessConnected;
 
 /// Nothing for a text that is no JSON object.
-std::optional<CString> AlarmWithRecorder(std::string_view text, const CString& recorderId) {
-  std::optional<Json::Value> alarm = ParseAnsiJson(text);
+std::optional<CString> AlarmWithRecorder(JsonLines& json, std::string_view text, const CString& recorderId) {
+  std::optional<Json::Value> alarm = json.Parse(text);
   if (!alarm || !(alarm->isObject() || alarm->isNull())) return std::nullopt;
   (*alarm)["DVRID"] = JsonFrom(recorderId);
-  return ToCompactJson(*alarm);
+  return json.Write(*alarm);
 }
 
 SDataDeviceInfo RecorderFromReport(std::string_view report) {
@@ -79,7 +79,8 @@ void CQvNetDevice::ServerCallBack(DWORD* block) {
     DebugTrace("\n%s ", text);
     Res_DvrStateChange(kStateReported, text);
   } else if (message->info.kind == Tamso_MsgInfo::kAlarm) {
-    if (const auto alarm = AlarmWithRecorder(text, FixedText(message->recorderId))) Res_DvrAlarm(*alarm);
+    const std::optional<CString> alarm = AlarmWithRecorder(*alarmJson_, text, FixedText(message->recorderId));
+    if (alarm) Res_DvrAlarm(*alarm);
   } else if (message->info.kind == Tamso_MsgInfo::kPosition) {
     DebugTrace("\n %s ", text);
     Res_DvrGps(text.data());

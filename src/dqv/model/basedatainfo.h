@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -141,7 +142,7 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
   mutable std::recursive_mutex mutex_;
   bool takesBaseRecords_ = true;
   LONG nextId_ = 0;
-  std::unordered_map<CString, Entry> byKey_;
+  std::map<CString, Entry> byKey_;  ///< Hashed, a large table is freed in random order, which is slow.
   std::unordered_map<long, SBaseDataInfo*> byNumber_;
   std::vector<SBaseDataInfo*> order_;
   std::unordered_map<const SBaseDataInfo*, std::shared_ptr<void>> attachments_;

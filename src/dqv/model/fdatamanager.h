@@ -43,6 +43,12 @@ class DQV_API CFDataManager : public CFDataManagerBase {
   T* GetDataByIndex(int index) { return items_[index]; }
   const T* GetDataByIndex(int index) const { return items_[index]; }
 
+  std::vector<CString> GetIds() const {
+    std::vector<CString> ids(GetCount());
+    for (int index = 0; index < GetCount(); ++index) ids[index] = items_[index]->GetId();
+    return ids;
+  }
+
  private:
   int IndexOf(const CString& id) const {
     return items_.IndexOf([&](const T& item) { return item.GetId() == id; });

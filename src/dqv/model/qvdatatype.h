@@ -2,7 +2,7 @@
 
 namespace dqv {
 
-/// The kind of a record, and of a node of the client's data tree.
+/// What a record is. Tree nodes and change notifications use the same numbers.
 enum EQvDataType : int {
   EQvDataType_None = -1,
   EQvDataType_Group = 0,

@@ -102,10 +102,7 @@ TiXmlElement& AppendElement(TiXmlNode& parent, const char* name) {
 }
 
 void SetTextAttribute(TiXmlElement& element, const char* name, const CString& text) {
-  // The printer takes "&#x" for a finished reference and copies what follows unescaped, so give it a real one.
-  CString value = text;
-  value.Replace("&#x", "&#x26;#x");
-  element.SetAttribute(std::string(name), value.Bytes());
+  element.SetAttribute(std::string(name), text.Bytes());
 }
 
 CString TextAttribute(const TiXmlElement& element, const char* name) {

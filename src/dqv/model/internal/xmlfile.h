@@ -21,7 +21,7 @@ bool SaveXmlFile(const CString& path, const TiXmlDocument& document);
 /// The parent owns the new element.
 TiXmlElement& AppendElement(TiXmlNode& parent, const char* name);
 
-/// Any bytes survive saving and loading, which is not so with `SetAttribute` alone.
+/// Any bytes survive saving and loading, zero bytes included.
 void SetTextAttribute(TiXmlElement& element, const char* name, const CString& text);
 /// A missing attribute is the empty text, or 0.
 CString TextAttribute(const TiXmlElement& element, const char* name);

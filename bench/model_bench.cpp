@@ -1,0 +1,146 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "dqv/alarm/alarmmanager.h"
+#include "dqv/blackbox/blackboxdata.h"
+#include "dqv/model/datachannelgroup.h"
+#include "dqv/model/datadeviceinfo.h"
+#include "measure.h"
+#include "support/scratchenvironment.h"
+
+using namespace dqv;
+using namespace dqv::bench;
+
+namespace {
+
+void MeasureRecorders() {
+  std::vector<CString> keys;
+  for (int i = 0; i < 100'000; ++i) keys.push_back(Formatted("dns:%07d", i));
+  SDataCarInfo car;
+  SDataDeviceInfo recorder;
+  CDataDeviceInfo::InitData(recorder);
+  recorder.parent = &car;
+
+  const Work table = [&] {
+    CDataDeviceInfo recorders;
+    for (const CString& key : keys) {
+      recorder.sId = key;
+      recorders.AddData(recorder);
+    }
+    for (const CString& key : keys) Require(recorders.GetData(key) != nullptr, "lookup");
+  };
+  const Work bareMap = [&] {
+    std::map<CString, SDataDeviceInfo> recorders;
+    for (const CString& key : keys) {
+      recorder.sId = key;
+      recorders.emplace(key, recorder);
+    }
+    for (const CString& key : keys) Require(recorders.contains(key), "bare lookup");
+  };
+  Report("add and find 100,000 recorders / std::map", Ratio(table, bareMap), 2);
+}
+
+CDataChannelGroup ChannelGroups(int count) {
+  CDataChannelGroup groups;
+  for (int number = 0; number < count; ++number) {
+    SDataChannelGroup group;
+    group.sId = Formatted("group%d", number);
+    groups.AddData(group);
+    for (int channel = 0; channel < 50; ++channel) {
+      SDataChannelGroupItem member;
+      member.sId = CDataChannelGroupItem::CreateId("dns:00993", channel);
+      groups.AddItem(group.sId, &member);
+    }
+  }
+  return groups;
+}
+
+void MeasureChannelGroups() {
+  const test::ScratchFolder scratch;
+  const auto write = [&](int count) -> Work {
+    return [groups = ChannelGroups(count), path = scratch.Path(std::to_string(count)),
+            native = scratch.Native(std::to_string(count))] {
+      std::filesystem::remove(native);  // An unchanged file would not be saved again.
+      groups.WriteFile(path);
+    };
+  };
+  int links = 0;
+  const auto read = [&](int count) -> Work {
+    return [&, count] {
+      // Under a name that was read before, the file would not be parsed again.
+      const std::string name = "link" + std::to_string(++links);
+      std::filesystem::create_symlink(std::to_string(count), scratch.Native(name));
+      CDataChannelGroup groups;
+      groups.ReadFile(scratch.Path(name));
+      Require(groups.GetCount() == count && groups.GetDataByIndex(count - 1)->pItems->GetCount() == 50, "groups");
+    };
+  };
+  // A single small run would mostly pay for the heap that the large one has just left behind.
+  const auto growth = [](const Work& large, const Work& small) {
+    const Work tenSmall = [&] {
+      for (int run = 0; run < 10; ++run) small();
+    };
+    return 10 * Ratio(large, tenSmall, 10);
+  };
+  Report("write 2,000 channel groups / 200", growth(write(2000), write(200)), 13);
+  Report("read 2,000 channel groups / 200", growth(read(2000), read(200)), 13);
+}
+
+void MeasureAlarmRules() {
+  const test::ScratchEnvironment scratch("[AlarmFilter]\r\nDvr_speed=1\r\n");
+  CAlarmManager alarms;
+  alarms.Read(scratch.Path());
+  for (int rule = 0; rule < 100; ++rule) {
+    const std::vector<CString> ids{Formatted("dns:%05d", rule)};
+    const SChannelTime plan{.channels = {0, 1, 2, 3}, .week_plan = {7, {{0, 86399, STimeSegment::kActive}}}};
+    alarms.AddAlarmSub("Dvr_speed", "rule", g_strDefaultAlarmLevelId, &ids, {plan});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  const Work decide = [&] {
+    // Only the oldest rule matches, and it is tried last.
+    for (int i = 0; i < 20'000; ++i) Require(alarms.IsDone("Dvr_speed", "dns:00000", 3, 100, 2) != nullptr, "level");
+  };
+  const Work bareStat = [native = scratch.Native("program.ini")] {
+    struct stat status {};
+    for (int i = 0; i < 20'000; ++i) Require(stat(native.c_str(), &status) == 0, "stat");
+  };
+  Report("IsDone through 100 rules / stat", Ratio(decide, bareStat), 20);
+}
+
+Work FeedDay(const std::vector<COleDateTime>& times) {
+  return [&times] {
+    constexpr int kColumns = 16;
+    CBlackBoxData day;
+    for (int column = 0; column < kColumns; ++column) day.AddItem(std::to_string(column));
+    for (const COleDateTime& time : times) {
+      const int slot = day.InsertTime(time);
+      const EBlackBoxUnit unit = slot / 10'800 % 2 == 0 ? EBlackBoxUnit_Kmh : EBlackBoxUnit_Mph;
+      for (int column = 0; column < kColumns; ++column) day.InsertData(slot, slot % 97, true, unit);
+    }
+    Require(day.GetDataCount(0) == CBlackBoxData::kSecondsOfDay && day.GetDataField(0)->nUintCount == 8, "day");
+  };
+}
+
+void MeasureBlackBox() {
+  std::vector<COleDateTime> inOrder;
+  for (int second = 0; second < CBlackBoxData::kSecondsOfDay; ++second) {
+    inOrder.emplace_back(2024, 1, 31, second / 3600, second / 60 % 60, second % 60);
+  }
+  std::vector<COleDateTime> shuffled = inOrder;
+  std::ranges::shuffle(shuffled, std::mt19937());
+  Report("black-box day shuffled / in order", Ratio(FeedDay(shuffled), FeedDay(inOrder)), 5);
+}
+
+}  // namespace
+
+int main() {
+  MeasureRecorders();
+  MeasureChannelGroups();
+  MeasureAlarmRules();
+  MeasureBlackBox();
+}

@@ -1,0 +1,34 @@
+#include "dqv/alarm/useralarmtype.h"
+
+#include <unistd.h>
+
+#include "dqv/platform/base/path.h"
+#include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/save.h"
+
+namespace dqv {
+namespace {
+
+bool HasSection(const CString& path, std::string_view section) {
+  return ReadProfile(path)->FindSection(section) != nullptr;
+}
+
+}  // namespace
+
+void CUserAlarmType::ReadFile(const CString& path) {
+  NoteLoadResult(path, HasSection(path, kSection));
+  CNameTable::ReadFile(path);
+}
+
+void CUserAlarmType::WriteFile(const CString& path) const {
+  if (GetCount() == 0) {
+    // A file that we could not read may be the very reason why the table is empty.
+    if (HasSection(path, kSection)) unlink(ToNativePath(path).c_str());
+    return;
+  }
+  CString text = Formatted("[%s]\r\n", kSection);
+  for (const ProfileValue& entry : FileEntries()) text += Formatted("%s=%s\r\n", entry.key, entry.value);
+  SaveFile(path, text);
+}
+
+}  // namespace dqv

@@ -1,0 +1,148 @@
+#include "dqv/alarm/qvalarmmanager.h"
+#include "support/filefault.h"
+#include "support/scratchenvironment.h"
+#include "testing.h"
+
+namespace dqv {
+namespace {
+
+class AlarmLevels : public testing::Test {
+ protected:
+  SQvAlarmLevel& AddLevel(const CString& sId) {
+    SQvAlarmLevel level;
+    level.sId = sId;
+    alarms.AddAlarmLevel(level);
+    return *alarms.GetAlarmLevelData(sId);
+  }
+
+  CString LevelOf(const CString& type, const CString& sub = "") const {
+    const SQvAlarmLevel* level = alarms.GetAlarmLevel(type, sub);
+    return level == nullptr ? "none" : level->sId == g_strDefaultAlarmLevelId ? "default" : level->sId;
+  }
+
+  void Reload() {
+    alarms = CQvAlarmManager();
+    alarms.ReadFile(scratch.Path());
+  }
+
+  test::ScratchEnvironment scratch{"[AlarmFilter]\nA=1\nB=0\nC=1\nDvr_userDefine=1\n"};
+  CQvAlarmManager alarms;
+};
+
+TEST_F(AlarmLevels, AllThreeFilesHaveTheirForms) {
+  Reload();
+  SQvAlarmLevel& level = AddLevel("L");
+  level.name = "严重誠"_ansi;
+  level.alarmName = "n";
+  level.soundPath = "\\s.wav";
+  int value = 2;
+  for (int* field : {&level.bEnable, &level.timer, &level.bOpenVideo, &level.bPopVideo, &level.bSaveVideo,
+                     &level.bLockCar, &level.bSound, &level.bShowInList, &level.extraValue}) {
+    *field = value++;
+  }
+  level.openChannel[0] = 2;
+  level.openChannel[63] = 1;
+  AddLevel("gone");
+  EXPECT_TRUE(alarms.SetAlarmLevel("A", "L") && alarms.SetAlarmLevel("C", "gone") && alarms.DeleteAlarmLevel("gone"));
+  alarms.UserAlarmAdd("Dvr_userDefine*7", "开门"_ansi);
+
+  const CString zeros = std::string(63, '0');
+  const CString& standard = g_strDefaultAlarmLevelId;
+  const CString levels = Formatted(
+      "sId,name,bEnable,timer,bOpenVideo,bPopVideo,bSaveVideo,bLockCar,bSound,soundPath,openChannel,alarmName,"
+      "bShowInList;%s,%s,1,30,0,0,0,0,0,,%s0,,1;L,严重誠,2,3,4,5,6,7,8,\\s.wav,%s1,n,9;"_ansi,
+      standard, standard, zeros, zeros);
+  alarms.WriteFile(scratch.Path());
+  EXPECT_EQ(CString(scratch.Read("AlarmLevel.dat")), levels);
+  EXPECT_EQ(CString(scratch.Read("UserAlarm.dat")), "[Data]\r\nDvr_userDefine*7=开门\r\n"_ansi);
+  EXPECT_EQ(CString(scratch.Read("AlarmLevelType.dat")),
+            Formatted("A,L;Dvr_userDefine,%s;Dvr_userDefine*7,%s;", standard, standard));
+
+  Reload();
+  EXPECT_EQ(LevelOf("C"), "default");
+  alarms.UserAlarmDelete("Dvr_userDefine*7");
+  alarms.WriteFile(scratch.Path());
+  EXPECT_EQ(CString(scratch.Read("AlarmLevel.dat")), levels);
+  EXPECT_FALSE(scratch.Has("UserAlarm.dat"));
+}
+
+TEST_F(AlarmLevels, HandWrittenFilesAreReadByColumnAndRecord) {
+  scratch.Write("AlarmLevel.dat",
+                "other,timer,openChannel,sId,bEnable;x,,2x1,L1;x,5,,L1;x,6,,L2;x,7,,@a_QvAlarmLevel_Default@,0;");
+  scratch.Write("UserAlarm.dat", "; by hand\n[data]\nDvr_userDefine*3 = 开门\n"_ansi);
+  scratch.Write("AlarmLevelType.dat", "A,L1;L2;B,L1;C,unknown;x,Dvr_userDefine*3,L1;C,L1");
+  Reload();
+
+  const SQvAlarmLevel& level = *alarms.GetAlarmLevelData("L1");
+  EXPECT_EQ(Formatted("%s %d %d %d", level.name, level.timer, level.bEnable, level.bShowInList), "L1 120 1 1");
+  EXPECT_THAT(std::vector(level.openChannel, level.openChannel + 4), ElementsAre(0, 0, 1, 0));
+  const SQvAlarmLevel& standard = *alarms.GetDefaultLevel();
+  EXPECT_EQ(Formatted("%d %d %d", standard.id, standard.timer, standard.bEnable), "0 7 0");
+  EXPECT_THAT((std::vector{LevelOf("A"), LevelOf("B"), LevelOf("C"), LevelOf("Dvr_userDefine", "3")}),
+              ElementsAre("L2", "none", "default", "L1"));
+  EXPECT_EQ(alarms.UserAlarmGetName("Dvr_userDefine", "3"), "开门"_ansi);
+  EXPECT_EQ(alarms.UserAlarmGetName("A", "3") + alarms.UserAlarmGetName(nullptr, nullptr), "");
+}
+
+TEST_F(AlarmLevels, ASubTypeFallsBackOnlyWhileItIsUnknown) {
+  Reload();
+  AddLevel("L");
+  const CString key = CQvAlarmManager::CreateUserAlarmType("Dvr_userDefine", "7*8");
+  EXPECT_FALSE(alarms.SetAlarmLevel(key, "L"));
+  EXPECT_EQ(LevelOf("Dvr_userDefine", "7*8"), "default");
+  EXPECT_TRUE(alarms.UserAlarmAdd(key, "Door") && !alarms.UserAlarmAdd(key, "Twin") && alarms.SetAlarmLevel(key, "L"));
+  EXPECT_EQ(LevelOf("Dvr_userDefine", "7*8"), "L");
+  alarms.DeleteAlarmLevel("L");
+  EXPECT_EQ(LevelOf("Dvr_userDefine", "7*8"), "none");
+  EXPECT_FALSE(alarms.SetAlarmLevel(key, g_strDefaultAlarmLevelId));
+
+  std::vector<CString> types;
+  alarms.UserAlarmDelete("A");
+  alarms.GetAlarmTypeSystem(types);
+  EXPECT_THAT(types, ElementsAre("A", "C", "Dvr_userDefine"));
+  alarms.GetAlarmTypeUser(types);
+  EXPECT_THAT(types, ElementsAre(key));
+
+  CString type = key;
+  CString sub;
+  EXPECT_TRUE(CQvAlarmManager::GetAlarmTypeAndSub(type, type, sub));
+  EXPECT_FALSE(CQvAlarmManager::GetAlarmTypeAndSub("plain", type, sub));
+  EXPECT_EQ(type + '/' + sub, "Dvr_userDefine/7*8");
+}
+
+TEST_F(AlarmLevels, SeparatorsSurviveAndSoDoesAFullDisk) {
+  const CString text = "[a,b;c=d\r\ne";
+  SQvAlarmLevel& level = AddLevel(text);
+  level.soundPath = level.alarmName = text;
+  alarms.UserAlarmAdd(text, text);
+  alarms.SetAlarmLevel(text, text);
+  alarms.WriteFile(scratch.Path());
+  {
+    alarms.UserAlarmSetName(text, "lost");
+    const auto fault = test::FileFault::FullDisk();
+    alarms.WriteFile(scratch.Path());
+  }
+  Reload();
+  ASSERT_EQ(LevelOf(text), text);
+  const SQvAlarmLevel& read = *alarms.GetAlarmLevelData(text);
+  EXPECT_THAT((std::vector{read.name, read.soundPath, read.alarmName, alarms.UserAlarmGetName(text)}),
+              testing::Each(text));
+}
+
+TEST_F(AlarmLevels, BinaryFilesGiveNothingAndAreSetAside) {
+  const std::string junk = "\x01\0;,\xFF;\n;"s;
+  scratch.Write("AlarmLevel.dat", junk);
+  scratch.Write("UserAlarm.dat", junk);
+  CAlarmLevel levels;
+  levels.ReadFile(scratch.Path());
+  EXPECT_EQ(levels.GetCount(), 0);
+
+  Reload();
+  alarms.WriteFile(scratch.Path());
+  alarms.UserAlarmAdd("key", "name");
+  alarms.WriteFile(scratch.Path());
+  EXPECT_EQ(scratch.Read("AlarmLevel.dat.damaged") + scratch.Read("UserAlarm.dat.damaged"), junk + junk);
+}
+
+}  // namespace
+}  // namespace dqv
