@@ -217,19 +217,22 @@ TEST_F(Recorders, AnOpenThatBeginsJustAfterTheCloseIsEndedToo) {
 
 TEST_F(Recorders, RunningOutOfDescriptorsIsAFailedOpenThatIsRetried) {
   test::Simulator simulator;
-  const NetDeviceInfo info = simulator.AddRecorder("D1");
+  NetDeviceInfo info = simulator.AddRecorder("D1");
   SDataDeviceInfo record = RecorderClient::RecordOf(info);
   manager.AddDvr(&record);
   ASSERT_TRUE(HasEvents(1));  // The sanitizers need descriptors themselves when they first meet a piece of code.
   manager.DelDvr("D1");
+  CNetDevice device;
 
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);
   const rlimit none{0, limit.rlim_max};
   setrlimit(RLIMIT_NOFILE, &none);
   manager.AddDvr(&record);
+  const int isOpen = device.OpenNetDevice(&info);
   std::this_thread::sleep_for(50ms);
   setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_FALSE(isOpen);
   EXPECT_TRUE(HasEvents(2));
 }
 
