@@ -104,9 +104,9 @@ CString CQvAlarmManager::UserAlarmGetName(const char* type, const char* sub) con
 int CQvAlarmManager::GetAlarmTypeAndSub(const CString& key, CString& type, CString& sub) {
   const int separator = key.Find('*');
   if (separator < 0) return 0;
-  const CString whole = key;  // It may be one of the outputs.
-  type = whole.Left(separator);
-  sub = whole.Mid(separator + 1);
+  CString rest = key.Mid(separator + 1);  // The key may be one of the outputs.
+  type = key.Left(separator);
+  sub = std::move(rest);
   return 1;
 }
 
