@@ -32,40 +32,16 @@ void LoadStore(CQvDataInfo& store) {
   store.LoadUserData();
 }
 
-void AddBus(CQvDataInfo& store, SDataGroupInfo* line, const CString& plate, const CString& recorderId, int port) {
-  SDataCarInfo bus;
-  CDataCarInfo::InitData(bus);
-  bus.sId = plate;
-  bus.parent = line;
-
-  SDataDeviceInfo recorder;
-  CDataDeviceInfo::InitData(recorder);
-  recorder.sId = recorderId;
-  recorder.sIp = Formatted("%s;SN-%s", kSimulatorAddress, recorderId);
-  recorder.nPort = port;
-  recorder.sUser = "operator";
-  recorder.sKey = "secret";
-  recorder.parent = store.m_dataCar.AddData(bus);
-  Require(store.m_dataDevice.AddData(recorder) != nullptr, "a recorder was refused");
-}
-
 void SaveFleet(int port) {
   CQvDataInfo store;
   LoadStore(store);
-  SDataGroupInfo line;
-  CDataGroupInfo::InitData(line);
-  line.sId = "line-7";
-  line.name = "7路"_ansi;
-  SDataGroupInfo* storedLine = store.m_dataGroup.AddData(line);
-  for (int number = 1; number <= 3; ++number) {
-    AddBus(store, storedLine, Formatted("bus-%d", number), Formatted("dvr-%d", number), port);
-  }
+  ImportFleet(store, port);
   store.WriteData();
   store.SaveUserData();
 }
 
 void ShowFleet(int port) {
-  std::cout << "Fleet, saved in data.xml and loaded again\n";
+  std::cout << "Fleet, imported from the web platform, saved in data.xml and loaded again\n";
   SaveFleet(port);
   CQvDataInfo& store = *CQvDataInfo::GetData();
   LoadStore(store);

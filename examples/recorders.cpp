@@ -37,15 +37,6 @@ class Console : public CWnd, public IQvNetDeviceMsg, public CFMessageObserver {
   void IQvNetDeviceMsg_DvrAlarm(const char* json) override { alarm = json; }
 };
 
-/// Steers the simulator or asks it something; docs/recorder-protocol.md lists the requests.
-CString Simulate(int port, const CString& request) {
-  CString reply;
-  CString outcome;
-  const CString url = Formatted("http://%s:%d/control/%s", kSimulatorAddress, port, request);
-  Require(CFHttpSend::GetContent(url, "", reply, outcome), "the simulator does not answer");
-  return reply;
-}
-
 /// Good enough for the demo's alarm. A real client uses its JSON library.
 CString TextMember(const CString& json, const CString& name) {
   const CString opening = "\"" + name + "\":\"";
@@ -59,8 +50,8 @@ void BringOnLine(Console& console, int port) {
   store.m_strWebServiceHost = Formatted("%s:%d", kSimulatorAddress, port);
   console.manager.ServerConnect(kSimulatorAddress, port);
   for (SDataDeviceInfo& recorder : store.m_dataDevice) {
-    Simulate(port, Formatted("set?id=%s&serial=%s&user=%s&password=%s", recorder.sId,
-                             recorder.sIp.Mid(recorder.sIp.ReverseFind(';') + 1), recorder.sUser, recorder.sKey));
+    Simulate(port, Formatted("set?id=%s&serial=%s&user=%s&password=%s", recorder.sId, recorder.sIp, recorder.sUser,
+                             recorder.sKey));
     console.manager.AddDvr(&recorder);
   }
   Require(PumpMessagesUntil([&] { return console.onLine == store.m_dataDevice.GetCount(); }, kPatience),
@@ -107,5 +98,6 @@ void ShowRecorders(int simulatorPort) {
   const CString id = CQvDataInfo::GetData()->m_dataDevice.GetDataByIndex(0)->sId;
   ShowAlarm(console, simulatorPort, id);
   ShowCommand(console, simulatorPort, id);
+  ShowClip(console.manager, id, simulatorPort);
   console.manager.DeleteAll();
 }

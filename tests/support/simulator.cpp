@@ -46,10 +46,11 @@ std::vector<std::string> Simulator::Requests(std::string_view part) {
   return requests;
 }
 
-std::string Simulator::Control(const std::string& name, const QueryValues& values) {
+std::string Simulator::Control(const std::string& name, const QueryValues& values, std::string body) {
   HttpRequest request;
   request.origin = "http://" + Host();
   request.target = "/control/" + name + '?' + QueryText(values);
+  if (!body.empty()) request.upload = UploadOf(std::move(body));
   const HttpReply reply = client_.Send(request);
   if (!reply.IsSuccess()) throw std::runtime_error("the simulator refused " + request.target);
   return reply.body;

@@ -30,8 +30,8 @@ class Simulator {
   /// The requests so far that contain `part`, each as "METHOD target".
   std::vector<std::string> Requests(std::string_view part = "");
 
-  /// Calls /control/NAME and returns the reply.
-  std::string Control(const std::string& name, const QueryValues& values = {});
+  /// Calls /control/NAME and returns the reply. A body makes it a POST.
+  std::string Control(const std::string& name, const QueryValues& values = {}, std::string body = "");
 
   /// What a clip of that size holds.
   static std::string Clip(std::size_t size);

@@ -22,6 +22,8 @@ int main(int argc, char** argv) try {
   ServeRecorders(server, fleet);
   ServeMessages(server);
   ServePasswordCheck(server, fleet);
+  ServePlatforms(server);
+  ServeCollector(server);
   std::cout << server.Port() << std::endl;
   server.Run();
 } catch (const std::exception& failure) {

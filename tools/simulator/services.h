@@ -1,6 +1,6 @@
 #pragma once
 
-// Each service adds its routes to the server. docs/recorder-protocol.md lists them.
+// Each service adds its routes to the server. docs/recorder-protocol.md and docs/web-services.md list them.
 
 #include <map>
 #include <string>
@@ -17,5 +17,7 @@ using Fleet = std::map<std::string, Recorder>;
 void ServeRecorders(Server& server, Fleet& fleet);
 void ServeMessages(Server& server);
 void ServePasswordCheck(Server& server, Fleet& fleet);
+void ServePlatforms(Server& server);
+void ServeCollector(Server& server);
 
 }  // namespace dqv::simulator

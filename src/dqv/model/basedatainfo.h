@@ -12,7 +12,7 @@
 
 namespace dqv {
 
-/// The first and only base of every record.
+/// The first base of every record.
 struct SBaseDataInfo {
   LONG id = -1;  ///< Given by the store.
   CString sId;   ///< The key. Changing it in a stored record does not move the record to the new key.

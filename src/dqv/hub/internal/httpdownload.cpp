@@ -51,6 +51,7 @@ int HttpDownload::NetDownloadFileStart(const CString& savePath, const CString& r
   QueryValues values = source_;
   values.insert(values.end(), {{"start", WireTime(*start)}, {"end", WireTime(*end)}, {"mask", std::to_string(mask)}});
   request_ = link_->StreamRequest("clip", values);
+  request_.keepsAlive = false;  // Else each job that has ended would hold three descriptors.
   file_ = Formatted("%s%s_%s_%s_%s_%u.clip", WithTrailingSeparator(savePath), NamePart(recorderName),
                     NamePart(link_->Id()), WireTime(*start), WireTime(*end), mask);
   AskOrTransfer();

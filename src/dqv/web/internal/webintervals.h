@@ -8,6 +8,7 @@ namespace dqv {
 struct WebIntervals {
   HttpTimeouts page;
   HttpTimeouts passwordCheck{std::chrono::seconds(10), std::chrono::seconds(30)};
+  std::chrono::milliseconds usageReport = std::chrono::seconds(30);
 };
 
 /// Change it only while no request is under way.
