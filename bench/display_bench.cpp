@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 // clang-format off
@@ -36,6 +38,9 @@ void DecodeBare(const std::string& path) {
 }  // namespace
 
 int main() {
+  // Every large block comes from the system. Otherwise the C library learns to keep one of this size at hand, and a
+  // reference that needs only one pays nothing for its allocation.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   const test::ScratchFolder scratch;
   const std::string native = scratch.Native("a.jpg");
   Require(test::RunProcess({"convert", "-size", "3840x2160", "tile:rose:", "-quality", "75", native}).status == 0,

@@ -163,6 +163,17 @@ TEST(Processing, AFailedStageOrAnImpossibleSizeKeepsTheBitmap) {
   EXPECT_EQ(ColourAt(bitmap, 4, 2), RGB(4, 2, 7));
 }
 
+TEST(Processing, ADerivedClassReadsThePixelsFromTheTopDown) {
+  struct Reader : CEnBitmap {
+    using CEnBitmap::GetDIBits32;
+  } bitmap;
+  EXPECT_EQ(bitmap.GetDIBits32(), nullptr);
+  bitmap.Attach(NumberedBitmap(5, 3));
+  const std::unique_ptr<RGBX[]> block(bitmap.GetDIBits32());
+  const RGBX& pixel = block[2 * 5 + 4];
+  EXPECT_EQ(RGB(pixel.btRed, pixel.btGreen, pixel.btBlue), RGB(4, 2, 7));
+}
+
 TEST(Copying, CopiesHavePixelsOfTheirOwn) {
   Canvas source(4, 4);
   CEnBitmap copy;

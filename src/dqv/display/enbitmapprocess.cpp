@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <new>
 
 #include "dqv/display/enbitmap.h"
@@ -6,9 +7,12 @@
 namespace dqv {
 namespace {
 
-using Block = std::unique_ptr<RGBX[]>;
+/// Not cleared, which would cost a pass over the picture. Null when the memory is missing.
+std::shared_ptr<Pixel> NewBlock(std::size_t count) {
+  return {static_cast<Pixel*>(std::malloc(count * sizeof(Pixel))), std::free};
+}
 
-Block NewBlock(std::size_t count) { return Block(new (std::nothrow) RGBX[count]); }
+RGBX* AsRgbx(Pixel* pixels) { return reinterpret_cast<RGBX*>(pixels); }
 
 bool IsUsable(CSize size) { return size.cx > 0 && size.cy > 0 && Pixmap::IsPossible(size); }
 
@@ -29,12 +33,6 @@ std::size_t LargestCount(const CArray<C32BitImageProcessor*>& processors, CSize 
   return largest;
 }
 
-/// The first pixels of `block` as a picture: the block itself, unless that would keep memory for nothing.
-Pixmap StartOf(const Pixmap& block, CSize size) {
-  const Pixmap start(size, {std::make_shared<Pixmap>(block), block.Row(0)});
-  return start.Count() == block.Count() ? start : start.Copy(start.Bounds());
-}
-
 }  // namespace
 
 BOOL CEnBitmap::ProcessImage(C32BitImageProcessor* processor, COLORREF colour) {
@@ -42,26 +40,25 @@ BOOL CEnBitmap::ProcessImage(C32BitImageProcessor* processor, COLORREF colour) {
 }
 
 BOOL CEnBitmap::ProcessImage(const CArray<C32BitImageProcessor*>& processors, COLORREF colour) {
-  if (!GetPixels() || processors.IsEmpty()) return static_cast<bool>(GetPixels());
-  CSize size = GetPixels().Size();
-  const std::size_t destinationRoom = LargestCount(processors, size);
-  std::size_t sourceRoom = PixelCount(size);
-  Block source(destinationRoom > 0 ? GetDIBits32() : nullptr);
-  const Pixmap result({static_cast<LONG>(destinationRoom), 1});
-  auto* const destination = reinterpret_cast<RGBX*>(result.Row(0));
-  if (!source || !result) return FALSE;
+  Pixmap picture = GetPixels();
+  if (!picture || processors.IsEmpty()) return static_cast<bool>(picture);
+  const std::size_t room = LargestCount(processors, picture.Size());
+  const std::shared_ptr<Pixel> source = NewBlock(room);
+  const std::shared_ptr<Pixel> destination = NewBlock(room);
+  if (room == 0 || !source || !destination) return FALSE;
 
-  for (int stage = 0; stage < processors.GetSize(); ++stage) {
-    if (PixelCount(size) > sourceRoom) source = NewBlock(sourceRoom = PixelCount(size));
-    if (!source) return FALSE;
-    if (stage > 0) CopyPixels(destination, PixelCount(size), source.get());
+  for (C32BitImageProcessor* processor : processors) {
     // Nothing binds a processor to its first answer.
-    const CSize sourceSize = std::exchange(size, processors[stage]->GetDestinationSize(size));
-    if (!IsUsable(size) || PixelCount(size) > destinationRoom) return FALSE;
-    Fill(destination, size, background_);
-    if (!processors[stage]->ProcessBlock(source.get(), sourceSize, destination, size, colour)) return FALSE;
+    const CSize size = processor->GetDestinationSize(picture.Size());
+    if (!IsUsable(size) || PixelCount(size) > room) return FALSE;
+    std::copy_n(picture.Row(0), picture.Count(), source.get());
+    Fill(AsRgbx(destination.get()), size, background_);
+    if (!processor->ProcessBlock(AsRgbx(source.get()), picture.Size(), AsRgbx(destination.get()), size, colour))
+      return FALSE;
+    picture = Pixmap(size, destination);
   }
-  return Attach(CreateBitmap(StartOf(result, size)));
+  // The block itself becomes the bitmap, unless that would keep memory for nothing.
+  return Attach(CreateBitmap(picture.Count() == room ? picture : picture.Copy(picture.Bounds())));
 }
 
 BOOL CEnBitmap::CopyImage(HBITMAP source) {
@@ -88,7 +85,7 @@ BOOL CEnBitmap::Copy(HIMAGELIST images) {
 RGBX* CEnBitmap::GetDIBits32() const {
   BITMAPINFO info;
   if (PrepareBitmapInfo32(info) == 0) return nullptr;
-  Block block = NewBlock(GetPixels().Count());
+  std::unique_ptr<RGBX[]> block(new (std::nothrow) RGBX[GetPixels().Count()]);
   return ToDib(GetPixels(), info, block.get()) ? block.release() : nullptr;
 }
 

@@ -65,7 +65,7 @@ class Canvas : public QWidget {
     setGeometry(rect);
   }
 
-  void SetVisible(bool isWanted) {
+  void ShowOrHide(bool isWanted) {
     const bool isNew = isWanted && isHidden();
     setVisible(isWanted);
     if (isNew && isWindow() && kind_ != Kind::Overlay) activateWindow();
@@ -143,7 +143,7 @@ class WidgetSurface final : public Surface {
   }
 
   void SetVisible(bool isVisible) override {
-    Change([isVisible](Canvas& canvas) { canvas.SetVisible(isVisible); });
+    Change([isVisible](Canvas& canvas) { canvas.ShowOrHide(isVisible); });
   }
 
   void Present(const Pixmap& pixels, const CRect& area) override {

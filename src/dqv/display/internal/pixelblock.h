@@ -11,7 +11,7 @@ inline std::size_t PixelCount(CSize size) { return static_cast<std::size_t>(size
 
 /// All four bytes of each, which assignment would not copy.
 inline void CopyPixels(const RGBX* from, std::size_t count, RGBX* to) {
-  std::memcpy(static_cast<void*>(to), from, count * sizeof(RGBX));
+  std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(RGBX));
 }
 
 }  // namespace dqv

@@ -67,7 +67,7 @@ GifFrame ReadFrame(std::string_view block, std::string_view sharedTable, const G
 
 std::string JoinPieces(std::string_view chain) {
   std::string joined;
-  for (std::size_t at = 0; const auto count = ValueAt<BYTE>(chain, at); at += 1 + count) {
+  for (std::size_t at = 0, count = 0; (count = ValueAt<BYTE>(chain, at)) != 0; at += 1 + count) {
     joined += chain.substr(at + 1, count);
   }
   return joined;
