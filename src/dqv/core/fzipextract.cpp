@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <memory>
 
 #include "dqv/core/fzip.h"
@@ -80,6 +81,26 @@ bool ExtractEntry(unzFile zip, const CString& folder) {
   return CreateRealFolders(folder, FolderOf(path)) && ExtractFile(zip, info.uncompressed_size, folder + path);
 }
 
+/// Whether the directory ends with the current entry. minizip cannot tell its end from a damaged entry.
+bool IsLastEntry(unzFile zip, std::istream& archive) {
+  unz_file_info64 info{};
+  if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  const ZPOS64_T end = unzGetOffset64(zip) + kZipDirectoryHeaderSize + info.size_filename + info.size_file_extra +
+                       info.size_file_comment;
+  std::string mark(4, '\0');
+  archive.seekg(static_cast<std::streamoff>(end)).read(mark.data(), std::ssize(mark));
+  return mark == "PK\5\6" || mark == "PK\6\6";
+}
+
+/// Older tools stop counting at the largest count, and go on adding entries.
+bool ExtractUncountedEntries(unzFile zip, const CString& archive, const CString& folder) {
+  std::ifstream bytes(ToNativePath(archive), std::ios::binary);
+  while (!IsLastEntry(zip, bytes)) {
+    if (unzGoToNextFile(zip) != UNZ_OK || !ExtractEntry(zip, folder)) return false;
+  }
+  return true;
+}
+
 /// minizip refuses to open an archive that consists of nothing but its end record.
 bool IsEmptyArchive(const CString& archive) {
   using namespace std::string_view_literals;
@@ -105,7 +126,7 @@ int CFZip::ZipExtract(const char* archive, const char* folder) {
   for (ZPOS64_T entry = 0; entry < info.number_entry; ++entry) {
     if ((entry > 0 && unzGoToNextFile(zip.get()) != UNZ_OK) || !ExtractEntry(zip.get(), target)) return 0;
   }
-  return 1;
+  return info.number_entry != kLargestZipCount || ExtractUncountedEntries(zip.get(), archive, target);
 }
 
 }  // namespace dqv
