@@ -1,7 +1,7 @@
 include(CMakePackageConfigHelpers)
 
 install(TARGETS DQvPlatform DQvPublicData EXPORT DQvPublicData)
-install(TARGETS zezevi DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS zezevi DQvDesktop DQvSound DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY src/dqv TYPE INCLUDE FILES_MATCHING PATTERN *.h PATTERN internal EXCLUDE)
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/DQvPublicData)

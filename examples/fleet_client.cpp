@@ -1,18 +1,15 @@
 // A small client that walks through the library's main jobs. It keeps its files beside itself, so scripts/demo runs a
 // copy in a scratch folder.
-
-#include <dqv/DQvPublicData.h>
+// Usage: fleet_client PORT    (the port of a tools/simulator that has just been started)
 
 #include <iostream>
-#include <stdexcept>
+#include <string>
+
+#include "steps.h"
 
 using namespace dqv;
 
 namespace {
-
-void Require(bool holds, const char* what) {
-  if (!holds) throw std::runtime_error(what);
-}
 
 void ShowSettings() {
   std::cout << "Settings\n";
@@ -35,39 +32,17 @@ void LoadStore(CQvDataInfo& store) {
   store.LoadUserData();
 }
 
-void AddBus(CQvDataInfo& store, SDataGroupInfo* line, const CString& plate, const CString& recorderId) {
-  SDataCarInfo bus;
-  CDataCarInfo::InitData(bus);
-  bus.sId = plate;
-  bus.parent = line;
-
-  SDataDeviceInfo recorder;
-  CDataDeviceInfo::InitData(recorder);
-  recorder.sId = recorderId;
-  recorder.sUser = "operator";
-  recorder.sKey = "secret";
-  recorder.parent = store.m_dataCar.AddData(bus);
-  Require(store.m_dataDevice.AddData(recorder) != nullptr, "a recorder was refused");
-}
-
-void SaveFleet() {
+void SaveFleet(int port) {
   CQvDataInfo store;
   LoadStore(store);
-  SDataGroupInfo line;
-  CDataGroupInfo::InitData(line);
-  line.sId = "line-7";
-  line.name = "7路"_ansi;
-  SDataGroupInfo* storedLine = store.m_dataGroup.AddData(line);
-  for (int number = 1; number <= 3; ++number) {
-    AddBus(store, storedLine, Formatted("bus-%d", number), Formatted("dvr-%d", number));
-  }
+  ImportFleet(store, port);
   store.WriteData();
   store.SaveUserData();
 }
 
-void ShowFleet() {
-  std::cout << "Fleet, saved in data.xml and loaded again\n";
-  SaveFleet();
+void ShowFleet(int port) {
+  std::cout << "Fleet, imported from the web platform, saved in data.xml and loaded again\n";
+  SaveFleet(port);
   CQvDataInfo& store = *CQvDataInfo::GetData();
   LoadStore(store);
   Require(store.m_dataDevice.GetCount() == 3, "the fleet did not come back");
@@ -79,9 +54,12 @@ void ShowFleet() {
 
 }  // namespace
 
-int main() try {
+int main(int argc, char** argv) try {
+  Require(argc == 2, "give the port of tools/simulator");
+  const int port = std::stoi(argv[1]);
   ShowSettings();
-  ShowFleet();
+  ShowFleet(port);
+  ShowRecorders(port);
   return 0;
 } catch (const std::exception& failure) {
   std::cerr << "fleet_client: " << failure.what() << '\n';

@@ -39,3 +39,11 @@ make_scratch() {
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
 }
+
+# with_simulator COMMAND...: runs the command with the port of a new simulator as its last argument.
+with_simulator() (
+  exec {output}< <(exec build/release/tools/simulator/simulator)
+  simulator=$!
+  trap 'kill "$simulator"' EXIT
+  read -r port <&"$output" && "$@" "$port"
+)

@@ -2,10 +2,11 @@
 
 #include "dqv/platform/base/cstring.h"
 #include "dqv/platform/base/specialfolder.h"
+#include "dqv/platform/ui/messagequeue.h"
 
 namespace dqv {
 
-/// Files, folders and diagnostics. Any thread may call these, and an `int` result is a truth value.
+/// Files, folders, programs and diagnostics. Any thread may call these, and an `int` result is a truth value.
 class DQV_API CFSystemApi {
  public:
   /// Formats like `CString::Format` and traces the first 10,239 bytes. No line end is added: by convention a line
@@ -44,6 +45,33 @@ class DQV_API CFSystemApi {
 
   /// Four numbers between dots, the first from 1 to 254 and the others up to 255. Surplus dots are ignored.
   static int IsIp(const CString& text);
+
+  // The choosers deliver the caller's messages while they are open. Without a display they count as cancelled.
+
+  /// The chosen folder in canonical form, empty when there is none.
+  static CString SetDir(const CString& title, HWND owner, const CString& initialFolder);
+  /// Offers the files with these extensions, which have no dot. Cancelling leaves `path` unchanged; a path of 256 bytes
+  /// or more is delivered, but gives 0. The text and the owner are not used.
+  static int ChooseFile(const CString& text, const CStringArray& extensions, const CString& initialFolder, HWND owner,
+                        CString& path, int wantsCanonicalForm);
+  /// Choosing several files is not offered: this only traces, and returns 0.
+  static int ChooseFile(const CString& text, const CStringArray& extensions, const CString& initialFolder, HWND owner,
+                        CStringArray& paths);
+
+  /// Hands the file to `xdg-open`, and waits up to two seconds to learn that nothing can open it. A missing file is
+  /// reported in a message box.
+  static int OpenFile(const CString& path);
+  /// Starts the program without a shell; see `SplitCommandLine`. One that is not waited for runs in its own folder. For
+  /// one that is, the command line may begin with the program's name. 1 says nothing of its exit status.
+  static int OpenExe(const CString& program, const CString& commandLine, int waitsForEnd);
+
+  /// Both take a whole executable name, in any case.
+  static int FindProcess(const CString& name);
+  /// Kills the first such process that it may. 0 only when the processes cannot be listed.
+  static int CloseProcess(const CString& name);
+
+  /// See `PlaySound`. An empty text stops the sound.
+  static void Play_Sound(const CString& sound);
 
  private:
   static void TraceText(std::string_view text);

@@ -14,6 +14,7 @@ RecordStore& RecordStore::operator=(const RecordStore& other) {
 }
 
 void RecordStore::Assign(const RecordStore& other, RecordCopier copy) {
+  const auto lock = Lock();
   Delete();
   std::unordered_map<const SBaseDataInfo*, SBaseDataInfo*> copyOf;
   for (const auto& [key, entry] : other.byKey_) {
@@ -29,6 +30,7 @@ void RecordStore::Assign(const RecordStore& other, RecordCopier copy) {
 int RecordStore::AddData(const SBaseDataInfo& info) { return takesBaseRecords_ && Insert(CopyAs<SBaseDataInfo>(info)); }
 
 int RecordStore::Insert(RecordOwner record) {
+  const auto lock = Lock();
   SBaseDataInfo* stored = record.get();
   stored->id = nextId_;
   if (stored->sId.IsEmpty()) stored->sId = std::to_string(nextId_);
@@ -62,6 +64,7 @@ int RecordStore::DeleteDataSetId(long id) { return byNumber_.erase(id) != 0; }
 int RecordStore::DeleteDataSetVector(long /*id*/, CString sId) { return std::erase(order_, Find(sId)) != 0; }
 
 int RecordStore::DeleteDataSet(const CString& sId) {
+  const auto lock = Lock();
   const auto found = byKey_.find(sId);
   if (found == byKey_.end()) return 0;
   attachments_.erase(found->second.record.get());
@@ -70,6 +73,7 @@ int RecordStore::DeleteDataSet(const CString& sId) {
 }
 
 void RecordStore::Delete() {
+  const auto lock = Lock();
   order_.clear();
   byNumber_.clear();
   attachments_.clear();

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 namespace dqv {
 
-/// The first and only base of every record.
+/// The first base of every record.
 struct SBaseDataInfo {
   LONG id = -1;  ///< Given by the store.
   CString sId;   ///< The key. Changing it in a stored record does not move the record to the new key.
@@ -48,7 +49,7 @@ template <class T>
 class CBaseDataInfo;
 
 /// Records by key, by number and in the order of adding. The store owns them, and a record keeps its address until it
-/// is deleted. There is no lock: several threads may read, as long as none changes the store.
+/// is deleted. Several threads may read as long as none changes the store; only `Inspect` is safe while one does.
 ///
 /// This is the store of plain base records, and also the base class of every other store. Through it any table can be
 /// counted, listed, searched and deleted from, but a table of a richer type refuses records and assignment this way.
@@ -110,6 +111,9 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
 
   explicit CBaseDataInfo(bool takesBaseRecords) : takesBaseRecords_(takesBaseRecords) {}
 
+  /// Held while records come and go, to keep `Inspect` out.
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(mutex_); }
+
   int Insert(RecordOwner record);
   void Assign(const CBaseDataInfo& other, RecordCopier copy);
 
@@ -135,6 +139,7 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
   virtual void ReadRecord(CFile* file);
   bool IsFoundByNumber(const Entry& entry) const;
 
+  mutable std::recursive_mutex mutex_;
   bool takesBaseRecords_ = true;
   LONG nextId_ = 0;
   std::map<CString, Entry> byKey_;  ///< Hashed, a large table is freed in random order, which is slow.
@@ -163,6 +168,14 @@ class DQV_API CBaseDataInfo : public CBaseDataInfo<SBaseDataInfo> {
   T* GetData(CString sId) override { return Find(sId); }
   T* GetDataByIndex(long index) const { return static_cast<T*>(Base::GetDataByIndex(index)); }
   T* Find(const CString& sId) const { return static_cast<T*>(Base::Find(sId)); }
+
+  /// Shows the record, if there is one, to a thread that does not own the store. The owner may add and delete records
+  /// meanwhile, but must leave alone the fields that `read` looks at.
+  template <class Reader>
+  void Inspect(const CString& sId, const Reader& read) const {
+    const auto lock = Lock();
+    if (const T* record = Find(sId)) read(*record);
+  }
 
   RecordIterator<T> begin() const { return IteratorAt<T>(0); }
   RecordIterator<T> end() const { return IteratorAt<T>(GetCount()); }

@@ -58,6 +58,7 @@ void CDataDeviceInfo::InitData(SDataDeviceInfo& recorder) {
 }
 
 SDataDeviceInfo* CDataDeviceInfo::AddData(SDataDeviceInfo& recorder) {
+  const auto lock = Lock();  // Until the address is filled in.
   SDataDeviceInfo* stored = Store(recorder);
   SDataCarInfo* car = CarOf(recorder);
   if (stored == nullptr || car == nullptr) return nullptr;

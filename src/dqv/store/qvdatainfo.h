@@ -15,8 +15,8 @@
 
 namespace dqv {
 
-/// The central store: every table of the data model, and the files that hold them. It has no lock and belongs to the
-/// client's thread.
+/// The central store: every table of the data model, and the files that hold them. It belongs to the client's
+/// thread; recorder workers only `Inspect` the recorder table.
 ///
 /// After `CDataEnvironment::Init` a client calls `ReadData`, `LoadUserPerssion`, `SetUser` and `LoadUserData`, works on
 /// the tables, and ends with `WriteData` and `SaveUserData`. Loading adds to what is there. A save that fails leaves

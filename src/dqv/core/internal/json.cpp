@@ -1,10 +1,5 @@
 #include "dqv/core/internal/json.h"
 
-#include <json/reader.h>
-#include <json/writer.h>
-
-#include <memory>
-
 #include "dqv/platform/base/text.h"
 
 namespace dqv {
@@ -13,14 +8,17 @@ namespace {
 constexpr int kDeepestNesting = 200;
 constexpr std::size_t kUnicodeEscapeSize = 6;
 
-std::optional<Json::Value> ParseBytes(std::string_view text) {
+std::unique_ptr<Json::CharReader> NewReader() {
   Json::CharReaderBuilder builder;
   builder["collectComments"] = false;
   builder["stackLimit"] = kDeepestNesting;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+}
+
+std::optional<Json::Value> ParseBytes(Json::CharReader& reader, std::string_view text) {
   try {
     Json::Value root;
-    if (!text.empty() && reader->parse(text.data(), text.data() + text.size(), &root, nullptr)) return root;
+    if (!text.empty() && reader.parse(text.data(), text.data() + text.size(), &root, nullptr)) return root;
   } catch (const Json::Exception&) {
     // That is how the reader reports the depth.
   }
@@ -80,31 +78,45 @@ std::string ForByteReader(std::string_view text, SecondBytes secondBytes) {
   return json;
 }
 
-CString Write(const Json::Value& value, const char* indentation) {
+std::optional<Json::Value> ParseAnsi(Json::CharReader& reader, std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return ParseBytes(reader, text);
+  // Our own form goes first, so that whatever we wrote reads back exactly.
+  std::optional<Json::Value> root = ParseBytes(reader, ForByteReader(text, SecondBytes::Escaped));
+  return root ? std::move(root) : ParseBytes(reader, ForByteReader(text, SecondBytes::Bare));
+}
+
+Json::StreamWriterBuilder WriterWith(const char* indentation) {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = indentation;
   builder["commentStyle"] = "None";
   builder["emitUTF8"] = true;  // In effect: leave the bytes alone.
-  return Json::writeString(builder, value) + '\n';
+  return builder;
 }
 
 }  // namespace
 
 std::optional<Json::Value> ParseUtf8Json(std::string_view text) {
-  std::optional<Json::Value> root = ParseBytes(text);
+  std::optional<Json::Value> root = ParseBytes(*NewReader(), text);
   if (root) ConvertToAnsi(*root);
   return root;
 }
 
-std::optional<Json::Value> ParseAnsiJson(std::string_view text) {
-  // Our own form goes first, so that whatever we wrote reads back exactly.
-  std::optional<Json::Value> root = ParseBytes(ForByteReader(text, SecondBytes::Escaped));
-  return root ? std::move(root) : ParseBytes(ForByteReader(text, SecondBytes::Bare));
+std::optional<Json::Value> ParseAnsiJson(std::string_view text) { return ParseAnsi(*NewReader(), text); }
+
+CString ToCompactJson(const Json::Value& value) { return Json::writeString(WriterWith(""), value) + '\n'; }
+
+CString ToStyledJson(const Json::Value& value) { return Json::writeString(WriterWith("   "), value) + '\n'; }
+
+JsonLines::JsonLines() : reader_(NewReader()), writer_(WriterWith("").newStreamWriter()) {}
+
+std::optional<Json::Value> JsonLines::Parse(std::string_view text) { return ParseAnsi(*reader_, text); }
+
+CString JsonLines::Write(const Json::Value& value) {
+  line_.str("");
+  writer_->write(value, &line_);
+  line_ << '\n';
+  return line_.view();
 }
-
-CString ToCompactJson(const Json::Value& value) { return Write(value, ""); }
-
-CString ToStyledJson(const Json::Value& value) { return Write(value, "   "); }
 
 const Json::Value& JsonMember(const Json::Value& object, std::string_view name) {
   const Json::Value* member = object.isObject() ? object.find(name.data(), name.data() + name.size()) : nullptr;

@@ -2,9 +2,13 @@
 
 // jsoncpp without its exceptions, and with every text and member name of a value in ANSI.
 
+#include <json/reader.h>
 #include <json/value.h>
+#include <json/writer.h>
 
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "dqv/platform/base/cstring.h"
@@ -21,6 +25,21 @@ DQV_API std::optional<Json::Value> ParseAnsiJson(std::string_view text);
 /// backslash byte is escaped, so a reader that knows no code page gets the same bytes back.
 DQV_API CString ToCompactJson(const Json::Value& value);
 DQV_API CString ToStyledJson(const Json::Value& value);
+
+/// `ParseAnsiJson` and `ToCompactJson` for a stream of small texts, where setting up a reader and a writer each time
+/// would cost more than the work. Belongs to one thread.
+class JsonLines {
+ public:
+  JsonLines();
+
+  std::optional<Json::Value> Parse(std::string_view text);
+  CString Write(const Json::Value& value);
+
+ private:
+  std::unique_ptr<Json::CharReader> reader_;
+  std::unique_ptr<Json::StreamWriter> writer_;
+  std::ostringstream line_;
+};
 
 /// Keeps zero bytes, which the conversion through a pointer would not.
 inline Json::Value JsonFrom(const CString& text) { return text.Bytes(); }

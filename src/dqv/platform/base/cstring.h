@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "dqv/platform/base/array.h"
 #include "dqv/platform/base/codepage.h"
 #include "dqv/platform/base/format.h"
 
@@ -99,37 +100,7 @@ CString Formatted(std::string_view format, const Arguments&... arguments) {
 /// Source files are UTF-8, so every literal beyond ASCII is written `"上线"_ansi`.
 inline CString operator""_ansi(const char* utf8, std::size_t size) { return Utf8ToAnsi({utf8, size}); }
 
-/// A list of texts. An index outside it throws `std::out_of_range`.
-class CStringArray {
- public:
-  using value_type = CString;
-  using const_iterator = std::vector<CString>::const_iterator;
-
-  CStringArray() = default;
-  CStringArray(std::initializer_list<CString> texts) : texts_(texts) {}
-  bool operator==(const CStringArray&) const = default;
-
-  int GetSize() const { return static_cast<int>(texts_.size()); }
-  int GetCount() const { return GetSize(); }
-  bool IsEmpty() const { return texts_.empty(); }
-
-  const CString& GetAt(int index) const { return texts_.at(static_cast<std::size_t>(index)); }
-  const CString& operator[](int index) const { return GetAt(index); }
-  CString& operator[](int index) { return texts_.at(static_cast<std::size_t>(index)); }
-
-  /// Returns the new text's index.
-  int Add(CString text) {
-    texts_.push_back(std::move(text));
-    return GetSize() - 1;
-  }
-  void RemoveAll() { texts_.clear(); }
-
-  const_iterator begin() const { return texts_.begin(); }
-  const_iterator end() const { return texts_.end(); }
-
- private:
-  std::vector<CString> texts_;
-};
+using CStringArray = CArray<CString>;
 
 }  // namespace dqv
 

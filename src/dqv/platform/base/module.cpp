@@ -23,9 +23,11 @@ const fs::path ownFolder = FindOwnFolder();
 
 }  // namespace
 
-std::string ExecutablePath() {
+std::string ExecutablePath() { return ExecutablePath("self"); }
+
+std::string ExecutablePath(const std::string& process) {
   std::error_code error;
-  std::string path = fs::read_symlink("/proc/self/exe", error);
+  std::string path = fs::read_symlink("/proc/" + process + "/exe", error);
   // The kernel adds this mark once the program has been replaced on disk, as by an update.
   constexpr std::string_view kReplacedMark = " (deleted)";
   if (path.ends_with(kReplacedMark) && !fs::exists(path, error)) path.resize(path.size() - kReplacedMark.size());

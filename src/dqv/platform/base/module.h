@@ -9,6 +9,8 @@ namespace dqv {
 
 /// The native path of the running program, not of this library.
 DQV_API std::string ExecutablePath();
+/// That of the process with this number; empty when there is none or it is another user's.
+std::string ExecutablePath(const std::string& process);
 
 /// One of our own modules, opened from the folder that holds this library and from nowhere else.
 class DQV_API Module {

@@ -9,7 +9,7 @@
 
 namespace dqv {
 
-BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void (*discard)(LPARAM)) {
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void (*discard)(WPARAM, LPARAM)) {
   return ThreadQueue::Post({window, message, wParam, lParam, discard});
 }
 

@@ -1,5 +1,6 @@
 #include "dqv/platform/ui/wnd.h"
 
+#include "dqv/platform/ui/internal/desktop.h"
 #include "dqv/platform/ui/internal/threadqueue.h"
 
 namespace dqv {
@@ -8,6 +9,11 @@ namespace {
 constinit thread_local HWND mainWindow = nullptr;
 
 }  // namespace
+
+const CRuntimeClass CWnd::classCWnd = {"CWnd", nullptr};
+const CRuntimeClass CStatic::classCStatic = {"CStatic", &classCWnd};
+
+CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
   isDying_ = false;  // The object may be deleted by its own handler of WM_DESTROY.
@@ -22,6 +28,7 @@ BOOL CWnd::Create(const CString& text, DWORD style, const CRect& rect, CWnd* par
   rect_ = rect;
   id_ = id;
   m_hWnd = ThreadQueue::AddWindow(this, parent_);
+  UpdateSurface();
   SendMessage(WM_CREATE);
   return TRUE;
 }
@@ -36,6 +43,8 @@ BOOL CWnd::DestroyWindow() {
   }
   if (!IsWindow(handle)) return TRUE;  // A handler deleted this object.
   ThreadQueue::RemoveWindow(handle);
+  surface_.reset();
+  pixels_ = {};
   m_hWnd = nullptr;
   isDying_ = false;
   return TRUE;
@@ -61,6 +70,7 @@ BOOL CWnd::KillTimer(UINT id) { return m_hWnd != nullptr && ThreadQueue::Current
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
   if (message == WM_TIMER) OnTimer(static_cast<UINT>(wParam));
+  if (message == WM_CLOSE) DestroyWindow();
   return 0;
 }
 

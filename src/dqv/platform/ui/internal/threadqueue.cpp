@@ -35,7 +35,7 @@ void Deliver(const ThreadQueue::Message& message) {
   if (CWnd* window = ThreadQueue::FindOwnWindow(message.window)) {
     window->SendMessage(message.number, message.wParam, message.lParam);
   } else if (message.discard != nullptr) {
-    message.discard(message.lParam);
+    message.discard(message.wParam, message.lParam);
   }
 }
 

@@ -24,7 +24,7 @@ class ThreadQueue {
     UINT number = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    void (*discard)(LPARAM) = nullptr;
+    void (*discard)(WPARAM, LPARAM) = nullptr;
   };
 
   static const std::shared_ptr<ThreadQueue>& Current();

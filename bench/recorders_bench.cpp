@@ -1,0 +1,137 @@
+#include <json/json.h>
+#include <sys/resource.h>
+
+#include <ctime>
+#include <semaphore>
+#include <thread>
+
+#include "dqv/device/internal/deviceintervals.h"
+#include "measure.h"
+#include "support/recorderclient.h"
+#include "support/scratchenvironment.h"
+#include "support/simulator.h"
+
+using namespace dqv;
+using namespace dqv::bench;
+using namespace std::chrono_literals;
+using test::RecorderClient;
+
+namespace {
+
+constexpr int kRecorders = 1000;
+
+double InSeconds(std::chrono::duration<double> time) { return time.count(); }
+
+/// The processor time that the whole process uses in two probe intervals.
+double IdleCost() {
+  const std::clock_t start = std::clock();
+  std::this_thread::sleep_for(2 * TheDeviceIntervals().probe);
+  return static_cast<double>(std::clock() - start);
+}
+
+double IdleCostOfBareThreads() {
+  std::vector<std::jthread> threads;
+  for (int i = 0; i < kRecorders; ++i) {
+    threads.emplace_back([](const std::stop_token& stop) {
+      while (!stop.stop_requested()) std::this_thread::sleep_for(100ms);
+    });
+  }
+  const double cost = IdleCost();
+  for (std::jthread& thread : threads) thread.request_stop();
+  return cost;
+}
+
+void MeasureDeleteAll(const std::string& name, CQvNetDevice& manager) {
+  Report(name + " / one bounded wait", Seconds([&] { manager.DeleteAll(); }) / InSeconds(TheDeviceIntervals().stop),
+         0.2);
+}
+
+void MeasureFleet() {
+  test::Simulator simulator;
+  std::vector<SDataDeviceInfo> records;
+  for (int i = 0; i < kRecorders; ++i) {
+    records.push_back(RecorderClient::RecordOf(simulator.AddRecorder("D" + std::to_string(i))));
+  }
+  const auto bringOnLine = [&](RecorderClient& client) {
+    for (SDataDeviceInfo& record : records) client.manager.AddDvr(&record);
+    Require(PumpMessagesUntil([&] { return client.events.size() == kRecorders; }, 1min), "coming on line");
+  };
+
+  const double bareThreads = IdleCostOfBareThreads();
+  ResetPeakMemory();
+  RecorderClient client;
+  Report("1,000 recorders on line / probe interval",
+         Seconds([&] { bringOnLine(client); }) / InSeconds(TheDeviceIntervals().probe), 1.5);
+  Report("1,000 recorders idle / 1,000 threads that wake every 100 ms", IdleCost() / bareThreads, 1);
+  Report("1,000 recorders, memory", PeakMemoryMiB(), 200, "MiB");
+  MeasureDeleteAll("DeleteAll of 1,000 recorders", client.manager);
+
+  RecorderClient stranded;
+  bringOnLine(stranded);
+  for (const SDataDeviceInfo& record : records) simulator.Set(record.sId.Bytes(), {{"silent", "1"}});
+  std::this_thread::sleep_for(TheDeviceIntervals().probe + 500ms);
+  MeasureDeleteAll("DeleteAll of 1,000 recorders that hang", stranded.manager);
+}
+
+constexpr int kSenders = 8;
+constexpr int kAlarms = 100'000;
+constexpr std::string_view kAlarm =
+    R"({"type":"Dvr_speed","time":"2024-03-01 10:00:00","channel":2,"speed":72,"lat":31.25,"lon":121.5})";
+
+/// The senders run at most `lead` alarms ahead of the observer.
+void DeliverAlarms(int lead) {
+  RecorderClient client;
+  client.manager.InitWnd(&client);
+  std::counting_semaphore<> room(lead);
+  int heard = 0;
+  client.onEvent = [&] {
+    constexpr int kStep = 500;
+    client.events.clear();
+    if (++heard % kStep == 0) room.release(kStep);
+  };
+
+  std::vector<std::jthread> senders;
+  for (int sender = 0; sender < kSenders; ++sender) {
+    senders.emplace_back([&] {
+      Tamso_MsgInfo message{0, Tamso_MsgInfo::kFromRecorder, Tamso_MsgInfo::kAlarm};
+      kAlarm.copy(message.text, sizeof message.text);
+      char id[] = "D17";
+      for (int i = 0; i < kAlarms / kSenders; ++i) {
+        while (!room.try_acquire()) std::this_thread::sleep_for(1ms);
+        CQvNetDevice::OnMessageServerData(reinterpret_cast<std::uintptr_t>(&client.manager), &message, id);
+      }
+    });
+  }
+  Require(PumpMessagesUntil([&] { return heard == kAlarms; }, 1min), "an alarm was lost");
+}
+
+void ParseAndWriteAlarms() {
+  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  Json::FastWriter writer;
+  for (int i = 0; i < kAlarms; ++i) {
+    Json::Value alarm;
+    Require(reader->parse(kAlarm.begin(), kAlarm.end(), &alarm, nullptr), "JSON");
+    Keep(writer.write(alarm));
+  }
+}
+
+void MeasureAlarms() {
+  Report("100,000 alarms from 8 threads, 1,000 at a time / their JSON alone",
+         Ratio([] { DeliverAlarms(1000); }, ParseAndWriteAlarms, 3), 3);
+  // Each waiting alarm takes nearly 3 KiB, so this one also pays for a quarter of a gibibyte of fresh pages.
+  Report("100,000 alarms from 8 threads, all at once / their JSON alone",
+         Ratio([] { DeliverAlarms(kAlarms); }, ParseAndWriteAlarms, 3), 3);
+}
+
+}  // namespace
+
+int main() {
+  rlimit descriptors{};
+  getrlimit(RLIMIT_NOFILE, &descriptors);
+  descriptors.rlim_cur = descriptors.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &descriptors);
+
+  const test::ScratchEnvironment scratch;
+  MeasureFleet();
+  MeasureAlarms();
+}

@@ -1,0 +1,137 @@
+#include "dqv/device/internal/recorderworker.h"
+
+#include "dqv/core/dataenvironment.h"
+#include "dqv/core/fsystemapi.h"
+#include "dqv/device/internal/deviceintervals.h"
+#include "dqv/platform/base/event.h"
+#include "dqv/platform/base/thread.h"
+#include "dqv/platform/base/trace.h"
+#include "dqv/web/internal/passwordcheck.h"
+
+namespace dqv {
+
+struct SQvNetDeviceThreadContext {
+  CNetDevice device;
+  NetDeviceInfo connection;
+  CString id;
+  CString serviceHost;
+  std::chrono::milliseconds probeInterval = TheDeviceIntervals().probe;
+  std::chrono::milliseconds retryInterval{};
+  std::shared_ptr<EventPoster> events;
+  HttpClient service;
+  Event exit;
+  Event ended;
+};
+
+namespace {
+
+using Context = SQvNetDeviceThreadContext;
+
+constexpr int kDefaultRetrySeconds = 30;
+constexpr int kMostMissedProbes = 5;
+
+void CopyDeviceConnectInfo(const SDataDeviceInfo& record, NetDeviceInfo& info) {
+  info.id = record.sId;
+  info.deviceType = record.nDevType;
+  info.address = record.sIp;
+  info.port = record.nPort;
+  info.user = record.sUser;
+  info.password = record.sKey;
+  info.isForwarded = record.sServerIp.IsEmpty() ? 0 : 1;
+  info.serverAddress = record.sServerIp;
+  info.serverPort = record.nServerPort;
+  info.webPort = record.nWebPort;
+}
+
+/// False when the worker was stopped first.
+bool Connect(Context& context) {
+  for (auto pause = context.retryInterval / 2; !context.exit.IsSet(); pause = context.retryInterval) {
+    if (context.device.OpenNetDevice(&context.connection) != 0) return true;
+    context.device.CloseNetDevice();
+    context.exit.WaitFor(pause);
+  }
+  return false;
+}
+
+bool PassesPasswordCheck(Context& context) {
+  return context.serviceHost.IsEmpty() || CheckTerminalPassword(context.serviceHost, context.id, context.service) != 0;
+}
+
+void Watch(Context& context) {
+  bool isOnline = false;
+  bool wasAccepted = false;
+  int missedProbes = 0;
+  while (!context.exit.WaitFor(context.probeInterval)) {
+    const bool hasAnswered = context.device.GetDeviceInfo(kInfoReachable, nullptr, nullptr) != 0;
+    if (context.exit.IsSet()) return;
+    missedProbes = hasAnswered || !isOnline ? 0 : missedProbes + 1;
+
+    if (hasAnswered && !isOnline) {
+      // The service is asked each time, but only its first answer can turn the recorder away.
+      wasAccepted = PassesPasswordCheck(context) || wasAccepted;
+      if (!wasAccepted || context.exit.IsSet()) return;
+      isOnline = true;
+      context.events->Post(SQvNetDeviceEvent::kOnline, context.id);
+      CFSystemApi::Trace("\nQv_NetDevice: %s 上线 "_ansi, context.id);
+    } else if (missedProbes > kMostMissedProbes) {
+      isOnline = false;
+      context.events->Post(SQvNetDeviceEvent::kOffline, context.id);
+    }
+  }
+}
+
+void DeviceThreadProc(Context& context) {
+  DebugTrace("\n %s 线程启动"_ansi, context.id);
+  if (Connect(context)) Watch(context);
+  context.device.CloseNetDevice();
+  DebugTrace("\n Qv_NetDevice: %s 线程退出\n"_ansi, context.id);
+  context.ended.Set();
+}
+
+}  // namespace
+
+SQvNetDevice::SQvNetDevice(const SDataDeviceInfo& record, const CString& serviceHost,
+                           std::shared_ptr<EventPoster> events)
+    : context_(std::make_shared<Context>()) {
+  CopyDeviceConnectInfo(record, context_->connection);
+  context_->id = record.sId;
+  context_->serviceHost = serviceHost;
+  context_->retryInterval = TheDeviceIntervals().retryUnit *
+                            CDataEnvironment::GetData()->GetIniData("System", "CheckOnline", kDefaultRetrySeconds);
+  context_->events = std::move(events);
+  thread_ = StartThread([context = context_] { DeviceThreadProc(*context); });
+}
+
+SQvNetDevice::~SQvNetDevice() {
+  AskToStop();
+  CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 start "_ansi, this);
+  if (AwaitEnd()) {
+    thread_.join();
+  } else {
+    thread_.detach();
+  }
+  CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 End "_ansi, this);
+}
+
+CNetDevice& SQvNetDevice::Device() const { return context_->device; }
+
+void SQvNetDevice::AskToStop() {
+  // The flag goes first, so that the worker does not take the close for an outage and open again.
+  context_->exit.Set();
+  context_->service.Cancel();
+  context_->device.CloseNetDevice();
+}
+
+bool SQvNetDevice::AwaitEnd() {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds kCloseAgain(50);
+  const bool isProgramExit = CDataEnvironment::GetData()->GetIsProgramExit() == 1;
+  const auto deadline = Clock::now() + (isProgramExit ? TheDeviceIntervals().stopAtExit : TheDeviceIntervals().stop);
+  while (!context_->ended.WaitFor(kCloseAgain)) {
+    if (Clock::now() >= deadline) return false;
+    context_->device.CloseNetDevice();  // The worker may have been on its way into an open when the last close came.
+  }
+  return true;
+}
+
+}  // namespace dqv

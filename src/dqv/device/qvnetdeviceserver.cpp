@@ -1,0 +1,104 @@
+#include <thread>
+
+#include "dqv/core/dataenvironment.h"
+#include "dqv/core/internal/json.h"
+#include "dqv/device/internal/deviceintervals.h"
+#include "dqv/device/internal/eventposter.h"
+#include "dqv/device/qvnetdevice.h"
+#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/trace.h"
+
+namespace dqv {
+namespace {
+
+constexpr int kStateReported = 1;
+
+std::atomic<bool> hasProcessConnected;
+
+/// Nothing for a text that is no JSON object.
+std::optional<CString> AlarmWithRecorder(JsonLines& json, std::string_view text, const CString& recorderId) {
+  std::optional<Json::Value> alarm = json.Parse(text);
+  if (!alarm || !(alarm->isObject() || alarm->isNull())) return std::nullopt;
+  (*alarm)["DVRID"] = JsonFrom(recorderId);
+  return json.Write(*alarm);
+}
+
+SDataDeviceInfo RecorderFromReport(std::string_view report) {
+  const auto field = [&](std::size_t index) { return FieldAt(report, ',', index); };
+  SDataDeviceInfo record;
+  CDataDeviceInfo::InitData(record);
+  record.nAutoData = 1;
+  record.name = field(0);
+  record.sId = field(1);
+  record.nChannelCount = ToInt(field(2));
+  record.nDevType = ToInt(field(3));
+  record.nPort = ToInt(field(4));
+  record.nWebPort = ToInt(field(5));
+  record.sUser = field(6);
+  return record;
+}
+
+}  // namespace
+
+void CQvNetDevice::ServerConnect(const CString& address, int port) {
+  AdoptWindow();
+  if (!serverAddress_.IsEmpty()) {
+    events_->Post(SQvNetDeviceEvent::kServerClose, address, port);
+    std::this_thread::sleep_for(TheDeviceIntervals().serverChange);
+  }
+  if (hasProcessConnected.exchange(true)) ServerClose();
+  events_->SetExiting(false);
+  manage_->ConnectMsgServer(kMessageServerType, address, port);
+  events_->Post(SQvNetDeviceEvent::kServerConnect, address, port);
+  serverAddress_ = address;
+  serverPort_ = port;
+}
+
+void CQvNetDevice::ServerConnect() { manage_->ConnectMsgServer(kMessageServerType, "127.0.0.1", 0); }
+
+void CQvNetDevice::ServerClose() {
+  DeleteAll();
+  manage_->CloseMsgServer();
+}
+
+void CQvNetDevice::ServerRestart() { ServerConnect(serverAddress_, serverPort_); }
+
+void CQvNetDevice::OnMessageServerData(std::uintptr_t user, Tamso_MsgInfo* message, char* recorderId) {
+  if (user == 0 || message == nullptr) return;
+  auto block = std::make_unique<SQvNetDeviceMessage>(SQvNetDeviceMessage{*message});
+  SetFixedText(block->recorderId, recorderId != nullptr ? recorderId : "");
+  reinterpret_cast<CQvNetDevice*>(user)->events_->Post(SQvNetDeviceEvent::kServerMessage, "",
+                                                       reinterpret_cast<std::intptr_t>(block.release()));
+}
+
+void CQvNetDevice::ServerCallBack(DWORD* block) {
+  const auto* const message = reinterpret_cast<SQvNetDeviceMessage*>(block);
+  if (message == nullptr || events_->IsExiting() || message->info.source != Tamso_MsgInfo::kFromRecorder) return;
+  std::string text(FixedText(message->info.text));
+  if (message->info.kind == Tamso_MsgInfo::kState) {
+    DebugTrace("\n%s ", text);
+    Res_DvrStateChange(kStateReported, text);
+  } else if (message->info.kind == Tamso_MsgInfo::kAlarm) {
+    const std::optional<CString> alarm = AlarmWithRecorder(*alarmJson_, text, FixedText(message->recorderId));
+    if (alarm) Res_DvrAlarm(*alarm);
+  } else if (message->info.kind == Tamso_MsgInfo::kPosition) {
+    DebugTrace("\n %s ", text);
+    Res_DvrGps(text.data());
+  }
+}
+
+void CQvNetDevice::Res_DvrStateChange(int type, const CString& text) {
+  if (CDataEnvironment::GetData()->GetIsProgramExit() == 1) return;
+  SDataDeviceInfo record = RecorderFromReport(text);
+  if (!record.sId.IsEmpty()) NotifyDeviceStateChange(type, &record);
+}
+
+void CQvNetDevice::NotifyDeviceStateChange(int type, SDataDeviceInfo* record) {
+  TellObservers(&IQvNetDeviceMsg::IQvNetDeviceMsg_DvrStateChange, type, record);
+}
+
+void CQvNetDevice::Res_DvrAlarm(const char* json) { TellObservers(&IQvNetDeviceMsg::IQvNetDeviceMsg_DvrAlarm, json); }
+
+void CQvNetDevice::Res_DvrAlarmOld(DWORD* data) { TellObservers(&IQvNetDeviceMsg::IQvNetDeviceMsg_DvrAlarmOld, data); }
+
+}  // namespace dqv

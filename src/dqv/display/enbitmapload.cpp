@@ -1,0 +1,119 @@
+#include <climits>
+
+#include "dqv/display/enbitmap.h"
+#include "dqv/platform/base/file.h"
+#include "dqv/platform/base/text.h"
+#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/ui/giffile.h"
+
+namespace dqv {
+namespace {
+
+std::string_view View(const BYTE* bytes, std::int64_t size) {
+  if (bytes == nullptr || size < 0) return {};
+  return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)};
+}
+
+BOOL Append(HBITMAP bitmap, std::vector<HBITMAP>& bitmaps) {
+  if (bitmap != nullptr) bitmaps.push_back(bitmap);
+  return bitmap != nullptr;
+}
+
+}  // namespace
+
+BOOL CEnBitmap::LoadImageA(UINT resourceId, const ResourceName& type, HINSTANCE module, COLORREF colour) {
+  return m_hObject == nullptr && Attach(LoadImageResource(resourceId, type, module, OrBackground(colour)));
+}
+
+BOOL CEnBitmap::LoadImageA(const CString& path, COLORREF colour) {
+  return m_hObject == nullptr && Attach(LoadImageFile(path, OrBackground(colour)));
+}
+
+BOOL CEnBitmap::LoadImageFromBuffer(const BYTE* bytes, int size, COLORREF colour) {
+  return m_hObject == nullptr && Attach(LoadImageBuffer(bytes, size, OrBackground(colour)));
+}
+
+HBITMAP CEnBitmap::LoadImageFile(const CString& path, COLORREF colour) {
+  const std::string file = ReadWholeFile(path).value_or("");
+  return GetFileType(path) == kBitmapFile ? CreateBitmap(DecodeBmp(file)) : ToBitmap(LoadPicture(file), colour);
+}
+
+HBITMAP CEnBitmap::LoadImageResource(UINT id, const ResourceName& type, HINSTANCE module, COLORREF colour) {
+  const auto file = FindResource(module, id, type);
+  return file ? ToBitmap(LoadPicture(*file), colour) : nullptr;
+}
+
+HBITMAP CEnBitmap::LoadImageBuffer(const BYTE* bytes, int size, COLORREF colour) {
+  return ToBitmap(LoadPicture(View(bytes, size)), colour);
+}
+
+BOOL CEnBitmap::LoadImageFile(const CString& path, std::vector<HBITMAP>& bitmaps, COLORREF colour) {
+  if (GetFileType(path) != kGifFile) return Append(LoadImageFile(path, colour), bitmaps);
+  const std::string file = ReadWholeFile(path).value_or("");
+  return LoadImageGif(reinterpret_cast<const BYTE*>(file.data()), static_cast<DWORD>(file.size()), bitmaps, colour);
+}
+
+BOOL CEnBitmap::LoadImageBuffer(const BYTE* bytes, int size, std::vector<HBITMAP>& bitmaps, COLORREF colour) {
+  if (View(bytes, size).starts_with(kGifSignature)) return LoadImageGif(bytes, size, bitmaps, colour);
+  return Append(LoadImageBuffer(bytes, size, colour), bitmaps);
+}
+
+BOOL CEnBitmap::LoadImageGif(const BYTE* bytes, DWORD size, std::vector<HBITMAP>& bitmaps, COLORREF colour) {
+  const GifFrames gif = SplitGif(View(bytes, size), kMostGifFrames);
+  if (gif.frames.empty()) return !gif.isDamaged;
+  CSize firstSize;
+  for (const GifFrame& frame : gif.frames) {
+    const PicturePtr picture = MakePicture(DecodeGifFrame(frame), true);
+    HBITMAP bitmap =
+        ExtractBitmap(picture.get(), frame.place.left, frame.place.top, firstSize.cx, firstSize.cy, colour);
+    if (Append(bitmap, bitmaps)) firstSize = PixelsOf(bitmap).Size();
+  }
+  return firstSize != CSize();
+}
+
+IPicture* CEnBitmap::LoadFromBuffer(const BYTE* bytes, int size) { return LoadPicture(View(bytes, size)).release(); }
+
+BOOL CEnBitmap::GetResource(const ResourceName& name, const ResourceName& type, HINSTANCE module, void* buffer,
+                            int& size) {
+  const auto bytes = FindResource(module, name, type);
+  if (!bytes || std::cmp_greater(bytes->size(), buffer != nullptr ? size : INT_MAX)) return FALSE;
+  if (buffer != nullptr) {
+    bytes->copy(static_cast<char*>(buffer), bytes->size());
+  } else {
+    size = static_cast<int>(bytes->size());
+  }
+  return TRUE;
+}
+
+int CEnBitmap::GetFileType(const CString& path) {
+  constexpr std::pair<const char*, FileType> kExtensions[] = {
+      {".BMP", kBitmapFile}, {".ICO", kIconFile}, {".JPG", kJpegFile}, {".JPEG", kJpegFile}, {".GIF", kGifFile}};
+  const CString upper = ToUpper(path);
+  for (const auto& [extension, type] : kExtensions) {
+    if (upper.Find(extension, 1) > 0) return type;
+  }
+  return kOtherFile;
+}
+
+HBITMAP CEnBitmap::ExtractBitmap(IPicture* picture, int x, int y, int width, int height, COLORREF colour) {
+  if (picture == nullptr) return nullptr;
+  const CSize size = picture->GetSize();
+  CDC context;
+  CBitmap bitmap;
+  context.CreateCompatibleDC(nullptr);
+  if (!bitmap.CreateCompatibleBitmap(&context, width != 0 ? width : size.cx, height != 0 ? height : size.cy)) {
+    return nullptr;
+  }
+  context.SelectObject(&bitmap);
+  if (colour != kNoColour) context.FillSolidRect({{}, size}, colour);
+  picture->Render(&context, x, y);
+  return bitmap.Detach();
+}
+
+HBITMAP CEnBitmap::ToBitmap(const PicturePtr& picture, COLORREF colour) {
+  // An opaque picture hides the colour, and nobody else holds this one, so its pixels can become the bitmap.
+  if (picture && !picture->HasAlpha()) return CreateBitmap(picture->GetPixels());
+  return ExtractBitmap(picture.get(), 0, 0, 0, 0, colour);
+}
+
+}  // namespace dqv

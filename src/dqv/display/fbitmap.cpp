@@ -1,0 +1,65 @@
+#include "dqv/display/fbitmap.h"
+
+#include "dqv/core/fsystemapi.h"
+#include "dqv/display/enbitmap.h"
+#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/trace.h"
+#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/ui/screen.h"
+
+namespace dqv {
+namespace {
+
+int FileDepthFor(int screenDepth) {
+  for (const int depth : {1, 4, 8}) {
+    if (screenDepth <= depth) return depth;
+  }
+  return 24;
+}
+
+}  // namespace
+
+BOOL CFBitmap::LoadBitmapA(const CString& path) {
+  if (CFSystemApi::FindFile(path)) return LoadBitmapA(CEnBitmap::LoadImageFile(path));
+  DebugTrace("\n WqPublic: 缺少文件： %s"_ansi, path);
+  return FALSE;
+}
+
+BOOL CFBitmap::LoadBitmapA(HBITMAP bitmap) { return Attach(bitmap) && InitBmpData(); }
+
+BOOL CFBitmap::LoadBitmapA(int resourceId) { return LoadBitmap(resourceId) && InitBmpData(); }
+
+BOOL CFBitmap::InitBmpData() {
+  if (m_hObject == nullptr) return FALSE;
+  size_ = GetSize(this);
+  return TRUE;
+}
+
+BOOL CFBitmap::LoadBitmapA(CBitmap* target, const CString& path) {
+  return target != nullptr && target->Attach(CEnBitmap::LoadImageFile(path));
+}
+
+CSize CFBitmap::GetSize(const CBitmap* bitmap) { return bitmap != nullptr ? bitmap->GetPixels().Size() : CSize(); }
+
+void CFBitmap::ImagePartition(const CBitmap* source, CBitmap* cells, int columns, int rows) {
+  const Pixmap pixels = source != nullptr ? source->GetPixels() : Pixmap();
+  if (!pixels || cells == nullptr || columns < 1 || rows < 1) return;
+  const CSize cell(pixels.Size().cx / columns, pixels.Size().cy / rows);
+  for (int column = 0; column < columns; ++column) {
+    for (int row = 0; row < rows; ++row) {
+      cells++->Attach(CreateBitmap(pixels.Copy({CPoint(column * cell.cx, row * cell.cy), cell})));
+    }
+  }
+}
+
+BOOL CFBitmap::SaveImageToBmp(const CString& path, HBITMAP bitmap) {
+  const std::string file = EncodeBmp(PixelsOf(bitmap), FileDepthFor(GetScreenDepth()));
+  return !file.empty() && SaveFile(path, file);
+}
+
+HBITMAP CFBitmap::CopyBitmap(HBITMAP bitmap) {
+  const Pixmap pixels = PixelsOf(bitmap);
+  return CreateBitmap(pixels.Copy(pixels.Bounds()));
+}
+
+}  // namespace dqv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "dqv/hub/dvrhub.h"
+
+namespace dqv {
+
+/// What the two families of download tell a provider differently.
+struct ClipDialect {
+  /// The provider's number for each of the family's three source types.
+  std::array<int, 3> sourceTypes;
+  const char* finishedLineEnd;
+};
+
+struct ClipOrder {
+  DWORD* recorder;
+  CString recorderName;
+  int sourceType;
+  CString path;
+  CString savePath;
+  COleDateTime start;
+  COleDateTime end;
+  std::vector<int> channels;  ///< Those outside 0 to 31 have no bit in the mask, and are left out.
+};
+
+struct ClipProgress {
+  /// The numbers that the states of both families have.
+  enum State { kFailed = 2, kDownloading = 3, kFinished = 4 };
+  static constexpr int kUnknown = -1;
+
+  State state = kFailed;
+  int percent = kUnknown;
+};
+
+/// One clip after another through one provider, for both families. It has no lock.
+class ClipTransfer {
+ public:
+  /// Whether to go on after `kDownloadFileExists` or `kDownloadWrongFolder`.
+  using Consent = std::function<bool(int question)>;
+
+  explicit ClipTransfer(ClipDialect dialect) : dialect_(dialect) {}
+
+  /// Closes the earlier clip first. After a result of 0 the clip reads as failed, whatever the provider would say.
+  int Start(ClipOrder order);
+  ClipProgress Poll(const Consent& consents);
+  /// Unlike `Poll`, this answers no question and writes no trace.
+  bool IsFinished();
+  int Close() { return download_.NetDownloadClose(); }
+
+ private:
+  int OpenAndStart(ClipOrder& order);
+  ClipProgress::State Answer(int question, bool isYes);
+
+  ClipDialect dialect_;
+  CNetDownload download_;
+  bool wasRefused_ = false;
+};
+
+}  // namespace dqv

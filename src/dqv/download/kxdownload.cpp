@@ -1,0 +1,81 @@
+#include "dqv/download/kxdownload.h"
+
+#include <utility>
+
+#include "dqv/download/internal/cliptransfer.h"
+#include "dqv/download/internal/downloadintervals.h"
+#include "dqv/platform/base/trace.h"
+
+namespace dqv {
+namespace {
+
+constexpr ClipDialect kDialect{.sourceTypes = {0, 0, 1}, .finishedLineEnd = "\n"};
+
+ClipOrder OrderFor(const SKxDownload& clip) {
+  ClipOrder order{clip.recorder, "公交车1"_ansi, clip.type, clip.path, clip.savePath, clip.start, clip.end, {}};
+  for (int channel = 0; channel < SKxDownload::kMostChannels; ++channel) {
+    if (clip.channels[channel] == 1) order.channels.push_back(channel);
+  }
+  return order;
+}
+
+}  // namespace
+
+CKxDownload::CKxDownload() : transfer_(std::make_unique<ClipTransfer>(kDialect)) {}
+
+CKxDownload::~CKxDownload() = default;
+
+int CKxDownload::Start() {
+  StartDownload();
+  return Follow();
+}
+
+int CKxDownload::Stop() {
+  const std::lock_guard lock(mutex_);
+  // A clip that arrived since the last poll must count as finished: another attempt would fail on its own file.
+  if (std::exchange(isRunning_, false)) wasCompleteAtStop_ = transfer_->IsFinished();
+  stopped_.notify_all();
+  return transfer_->Close();
+}
+
+int CKxDownload::StartDownload() {
+  const std::lock_guard lock(mutex_);
+  isRunning_ = true;
+  wasCompleteAtStop_ = false;
+  if (clip_ != nullptr) return transfer_->Start(OrderFor(*clip_));
+  transfer_->Close();
+  return 0;
+}
+
+EKxDownloadState CKxDownload::GetClipState(int* percent) {
+  const ClipProgress progress = clip_ != nullptr ? transfer_->Poll([](int) { return false; }) : ClipProgress();
+  if (percent != nullptr) *percent = progress.percent;
+  return clip_ != nullptr ? static_cast<EKxDownloadState>(progress.state) : EKxDownloadState_NoData;
+}
+
+int CKxDownload::Follow() {
+  std::unique_lock lock(mutex_);
+  while (isRunning_) {
+    int percent = 0;
+    const EKxDownloadState state = GetClipState(&percent);
+    if (state != EKxDownloadState_Downloading) {
+      isRunning_ = false;
+      Report(lock, state, percent);
+      return state == EKxDownloadState_Finished;
+    }
+    DebugTrace("\n  进度 = %d"_ansi, percent);
+    Report(lock, state, percent);
+    lock.lock();
+    stopped_.wait_for(lock, TheDownloadIntervals().poll, [this] { return !isRunning_; });
+  }
+  if (!std::exchange(wasCompleteAtStop_, false)) return 0;
+  Report(lock, EKxDownloadState_Finished, 100);
+  return 1;
+}
+
+void CKxDownload::Report(std::unique_lock<std::mutex>& lock, EKxDownloadState state, int percent) {
+  lock.unlock();
+  if (sink_ != nullptr) sink_->IKxDownloadMsg_State(state, percent);
+}
+
+}  // namespace dqv

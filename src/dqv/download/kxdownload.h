@@ -1,0 +1,93 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "dqv/platform/base/datetime.h"
+
+namespace dqv {
+
+class ClipTransfer;
+
+enum EKxDownloadState {
+  EKxDownloadState_NoData = 0,
+  EKxDownloadState_Waiting = 1,
+  EKxDownloadState_Failed = 2,
+  EKxDownloadState_Downloading = 3,
+  EKxDownloadState_Finished = 4,
+};
+
+/// Where the recording lies. The provider is told 0 for the first two and 1 for the third; any other value fails.
+enum EKxDownloadType : int {
+  EKxDownloadType_0 = 0,
+  EKxDownloadType_1 = 1,
+  EKxDownloadType_2 = 2,
+};
+
+/// A time range of chosen channels of one recorder.
+struct SKxDownload {
+  static constexpr int kMostChannels = 64;
+
+  EKxDownloadType type = EKxDownloadType_0;
+  CString path;      ///< On the recorder.
+  CString savePath;  ///< For the built-in provider, a folder.
+  COleDateTime start;
+  COleDateTime end;
+  int channels[kMostChannels] = {};  ///< 1 for a wanted channel. Only the first 32 can be asked for.
+  DWORD* recorder = nullptr;         ///< From `CQvNetDevice::GetDvrHanndle`; must be alive when the clip starts.
+  /// Both are kept current by the job that holds the clip.
+  EKxDownloadState state = EKxDownloadState_NoData;
+  int percent = 0;
+};
+
+class DQV_API IKxDownloadMsg {
+ public:
+  /// The percentage is -1 when there is none to tell.
+  virtual void IKxDownloadMsg_State(EKxDownloadState state, int percent) = 0;
+
+ protected:
+  ~IKxDownloadMsg() = default;
+};
+
+/// Downloads one clip while the calling thread waits. It never replaces a file or creates a folder: either need fails
+/// the clip. Only `Stop` may be called from another thread.
+class DQV_API CKxDownload {
+ public:
+  CKxDownload();
+  ~CKxDownload();
+
+  /// Neither is owned, and either may be null.
+  void InitData(IKxDownloadMsg* sink) { sink_ = sink; }
+  void SetData(SKxDownload* clip) { clip_ = clip; }
+
+  /// Reports to the sink every 100 ms until the clip has ended. 1 when it finished.
+  int Start();
+  /// Makes a `Start` that is under way return at once, with 0 and no further report unless the clip is complete by now.
+  /// The result is that of closing the provider's download.
+  int Stop();
+
+ protected:
+  int StartDownload();
+  EKxDownloadState GetClipState(int* percent);
+
+ private:
+  friend class CKxDownloadItem;
+
+  /// The part of `Start` that follows `StartDownload`.
+  int Follow();
+  /// Lets go of the lock, so that the sink may call any operation.
+  void Report(std::unique_lock<std::mutex>& lock, EKxDownloadState state, int percent);
+
+  SKxDownload* clip_ = nullptr;
+  IKxDownloadMsg* sink_ = nullptr;
+
+  /// Held during each call of the provider, or a poll could take the closing by `Stop` for a failure of the clip.
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  std::unique_ptr<ClipTransfer> transfer_;
+  bool isRunning_ = false;
+  bool wasCompleteAtStop_ = false;
+};
+
+}  // namespace dqv

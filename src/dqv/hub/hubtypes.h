@@ -1,0 +1,82 @@
+#pragma once
+
+// The records and codes that pass between this library and a provider. A provider may be built apart from it, so their
+// layout and values are fixed.
+
+#include <cstdint>
+
+#include "dqv/platform/base/cstring.h"
+
+namespace dqv {
+
+/// How to reach one recorder.
+struct NetDeviceInfo {
+  int reserved1 = -1;
+  CString id;
+  int deviceType = 104;
+  int reserved2 = 0;
+  CString user;
+  CString password;
+  CString address;
+  int reserved3 = 0;
+  int isForwarded = 0;  ///< 1 to go through the server below.
+  CString serverAddress;
+  int serverPort = 0;
+  int port = 1112;
+  int webPort = 0;
+  int reserved4 = 100;
+  int reserved5 = 0;
+};
+
+/// One message of the message server.
+struct Tamso_MsgInfo {
+  static constexpr DWORD kFromRecorder = 1;
+  static constexpr DWORD kState = 1;
+  static constexpr DWORD kAlarm = 3;
+  static constexpr DWORD kPosition = 5;
+
+  DWORD reserved = 0;
+  DWORD source = 0;  ///< Only `kFromRecorder` is handled.
+  DWORD kind = 0;
+  char text[512] = {};  ///< ANSI, up to its first zero byte or its end.
+};
+static_assert(sizeof(Tamso_MsgInfo) == 524);
+
+/// Called on a provider's threads, maybe on several at once. Both pointers are valid only during the call.
+using MsgCallBack = void (*)(std::uintptr_t user, Tamso_MsgInfo* message, char* recorderId);
+
+// `SendProviderMessage`; the value is the address of a text.
+inline constexpr int kMessageConfigFolder = 1;
+inline constexpr int kMessageTempFolder = 2;
+
+// `ConnectMsgServer`
+inline constexpr int kMessageServerType = 124;
+
+// `GetDeviceInfo`
+inline constexpr int kInfoReachable = 300;
+
+// `GetConfig`, `SetConfig` and `GetConfigState`
+inline constexpr int DCFG_DEVICE = 100;
+inline constexpr int DCFG_ALL = 0xFFFF;
+inline constexpr int kConfigUpdate = 203;
+inline constexpr int kConfigUpdateStop = 205;
+
+// `ControlDevice`
+inline constexpr int kControlShutdown = 0;
+inline constexpr int kControlRestart = 2;
+
+// `FormatOpen`
+inline constexpr int kDiskLocal = 0;
+inline constexpr int kDiskInRecorder = 1;
+
+// The state of a download, an update or a formatting.
+inline constexpr int kTaskFailed = -1;
+inline constexpr int kTaskRunning = 0;
+inline constexpr int kTaskFinished = 1;
+
+// Further states of a download. The first two are questions, which wait for `SetNetDownloadInfo`.
+inline constexpr int kDownloadFileExists = 3;
+inline constexpr int kDownloadWrongFolder = 4;
+inline constexpr int kDownloadDiskFull = 6;
+
+}  // namespace dqv

@@ -1,0 +1,109 @@
+#include "dqv/hub/internal/httpdownload.h"
+
+#include <cerrno>
+
+#include "dqv/hub/internal/httpdevice.h"
+#include "dqv/platform/base/path.h"
+#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/text.h"
+
+namespace dqv {
+namespace {
+
+constexpr int kLastSourceType = 2;
+
+CString NamePart(const CString& text) {
+  constexpr std::size_t kLongest = 64;
+  return ToSafeFileName(CutToSize(text, kLongest));
+}
+
+std::string WireTime(const COleDateTime& time) { return time.Format("%Y%m%d-%H%M%S").Bytes(); }
+
+int ReceiveClip(Task& task, HttpRequest request, const CString& path, bool mayReplace) {
+  FileReplacement file(path, {.mayReplace = mayReplace});
+  request.receive = [&](std::string_view bytes, std::int64_t length) {
+    // Without an announced length, a lost connection would look like the end of the clip.
+    if (length < 0 || !file.Write(bytes)) return false;
+    task.SetProgress(file.Position(), static_cast<std::uint64_t>(length));
+    return true;
+  };
+  if (file.Error() == 0 && task.Send(request).IsSuccess() && file.Position() > 0 && file.Commit()) return kTaskFinished;
+  return file.Error() == ENOSPC || file.Error() == EDQUOT ? kDownloadDiskFull : kTaskFailed;
+}
+
+}  // namespace
+
+int HttpDownload::NetDownloadOpen(CProviderNetDevice* device, const CString& path, int type) {
+  const std::lock_guard lock(mutex_);
+  Reset();
+  link_ = type >= 0 && type <= kLastSourceType ? HttpDevice::LinkOf(device) : nullptr;
+  source_ = {{"path", AnsiToUtf8(path)}, {"type", std::to_string(type)}};
+  return link_ != nullptr;
+}
+
+int HttpDownload::NetDownloadFileStart(const CString& savePath, const CString& recorderName, COleDateTime* start,
+                                       COleDateTime* end, int channelMask) {
+  const std::lock_guard lock(mutex_);
+  Reset();
+  if (link_ == nullptr || savePath.IsEmpty() || start == nullptr || end == nullptr || !(*start <= *end)) return 0;
+
+  const auto mask = static_cast<DWORD>(channelMask);
+  QueryValues values = source_;
+  values.insert(values.end(), {{"start", WireTime(*start)}, {"end", WireTime(*end)}, {"mask", std::to_string(mask)}});
+  request_ = link_->StreamRequest("clip", values);
+  request_.keepsAlive = false;  // Else each job that has ended would hold three descriptors.
+  file_ = Formatted("%s%s_%s_%s_%s_%u.clip", WithTrailingSeparator(savePath), NamePart(recorderName),
+                    NamePart(link_->Id()), WireTime(*start), WireTime(*end), mask);
+  AskOrTransfer();
+  return 1;
+}
+
+int HttpDownload::GetNetDownloadFileState(std::uint64_t& whole, std::uint64_t& done) {
+  const std::lock_guard lock(mutex_);
+  whole = done = 0;
+  if (transfer_ == nullptr) return state_;
+  // In this order a finished clip has all its bytes, and the part never exceeds the whole.
+  const int state = transfer_->State();
+  done = transfer_->Done();
+  whole = transfer_->Whole();
+  return state;
+}
+
+int HttpDownload::SetNetDownloadInfo(int question, int isYes, int /*reserved*/) {
+  const std::lock_guard lock(mutex_);
+  if (state_ == kTaskFailed || (isYes != 0 && question != state_)) return 0;
+  state_ = kTaskFailed;
+  if (isYes != 0 && question == kDownloadFileExists) Transfer(true);
+  if (isYes != 0 && question == kDownloadWrongFolder && CreateFolders(FolderOf(file_))) AskOrTransfer();
+  return 1;
+}
+
+int HttpDownload::NetDownloadClose() {
+  const std::lock_guard lock(mutex_);
+  Reset();
+  link_.reset();
+  return 1;
+}
+
+void HttpDownload::Reset() {
+  transfer_.reset();
+  state_ = kTaskFailed;
+}
+
+void HttpDownload::AskOrTransfer() {
+  if (!IsFolder(FolderOf(file_))) {
+    state_ = kDownloadWrongFolder;
+  } else if (PathExists(file_)) {
+    state_ = kDownloadFileExists;
+  } else {
+    Transfer(false);
+  }
+}
+
+void HttpDownload::Transfer(bool mayReplace) {
+  transfer_ = std::make_unique<Task>([request = request_, file = file_, mayReplace](Task& task) {
+    return ReceiveClip(task, request, file, mayReplace);
+  });
+}
+
+}  // namespace dqv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <mutex>
+
+#include "dqv/hub/internal/recorderlink.h"
+#include "dqv/hub/internal/task.h"
+#include "dqv/hub/provider.h"
+
+namespace dqv {
+
+/// The built-in provider's download. The save path names a folder, in which the clip appears once it is complete, as
+/// NAME_ID_START_END_MASK.clip. Any thread may call, and the device may go away after the open.
+class HttpDownload final : public CProviderNetDownload {
+ public:
+  int NetDownloadOpen(CProviderNetDevice* device, const CString& path, int type) override;
+  int NetDownloadFileStart(const CString& savePath, const CString& recorderName, COleDateTime* start, COleDateTime* end,
+                           int channelMask) override;
+  int GetNetDownloadFileState(std::uint64_t& whole, std::uint64_t& done) override;
+  int SetNetDownloadInfo(int question, int isYes, int reserved) override;
+  int NetDownloadClose() override;
+
+ private:
+  void Reset();
+  void AskOrTransfer();
+  void Transfer(bool mayReplace);
+
+  std::mutex mutex_;
+  std::shared_ptr<RecorderLink> link_;
+  QueryValues source_;
+  HttpRequest request_;
+  CString file_;
+  int state_ = kTaskFailed;  ///< Counts while there is no transfer.
+  std::unique_ptr<Task> transfer_;
+};
+
+}  // namespace dqv

@@ -1,0 +1,51 @@
+#include "dqv/hub/internal/httpmessages.h"
+
+#include "dqv/hub/internal/hubintervals.h"
+#include "dqv/hub/internal/messagereader.h"
+#include "dqv/platform/net/url.h"
+
+namespace dqv {
+
+int HttpMessages::RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback) {
+  const std::lock_guard lock(callbackMutex_);
+  user_ = user;
+  callback_ = callback;
+  return 1;
+}
+
+int HttpMessages::ConnectMsgServer(int /*type*/, const char* address, int port) {
+  const std::string origin = HttpOrigin(AnsiToUtf8(CString(address)), port);
+  if (port <= 0 || !IsHttpOrigin(origin)) return 0;
+  CloseMsgServer();
+  stream_ = std::make_unique<Task>([this, origin](Task& task) { return Listen(task, origin); });
+  return stream_->State() != kTaskFailed;
+}
+
+int HttpMessages::CloseMsgServer() {
+  stream_.reset();
+  return 1;
+}
+
+int HttpMessages::Listen(Task& task, const std::string& origin) {
+  MessageReader reader([this](Tamso_MsgInfo& message, std::string& recorderId) {
+    const std::lock_guard lock(callbackMutex_);
+    if (callback_ != nullptr) callback_(user_, &message, recorderId.data());
+  });
+  HttpRequest request;
+  request.origin = origin;
+  request.timeouts = TheHubIntervals().stream;
+  request.receive = [&](std::string_view bytes, std::int64_t /*length*/) {
+    reader.Read(bytes);
+    return true;
+  };
+
+  while (!task.IsStopped()) {
+    reader.Restart();
+    request.target = "/messages?after=" + std::to_string(reader.LastNumber());
+    task.Send(request);
+    task.Sleep(TheHubIntervals().reconnect);
+  }
+  return kTaskFinished;
+}
+
+}  // namespace dqv

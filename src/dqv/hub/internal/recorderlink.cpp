@@ -1,0 +1,48 @@
+#include "dqv/hub/internal/recorderlink.h"
+
+#include "dqv/hub/internal/hubintervals.h"
+#include "dqv/platform/base/text.h"
+
+namespace dqv {
+namespace {
+
+std::string OriginOf(const NetDeviceInfo& info) {
+  if (info.isForwarded != 0) return HttpOrigin(AnsiToUtf8(Trimmed(info.serverAddress)), info.serverPort);
+  // A serial number may follow the host.
+  return HttpOrigin(AnsiToUtf8(Trimmed(FieldAt(info.address, ';', 0))), info.port);
+}
+
+}  // namespace
+
+RecorderLink::RecorderLink(const NetDeviceInfo& info)
+    : id_(info.id), origin_(OriginOf(info)), user_(AnsiToUtf8(info.user)), password_(AnsiToUtf8(info.password)) {}
+
+HttpReply RecorderLink::Get(std::string_view operation, const QueryValues& values) {
+  return client_.Send(Request(operation, values));
+}
+
+bool RecorderLink::Post(std::string_view operation, const QueryValues& values, std::string body) {
+  HttpRequest request = Request(operation, values);
+  request.upload = UploadOf(std::move(body));
+  return client_.Send(request).IsSuccess();
+}
+
+HttpRequest RecorderLink::StreamRequest(std::string_view operation, const QueryValues& values) const {
+  HttpRequest request = Request(operation, values);
+  request.timeouts = TheHubIntervals().stream;
+  return request;
+}
+
+HttpRequest RecorderLink::Request(std::string_view operation, const QueryValues& values) const {
+  HttpRequest request;
+  request.origin = origin_;
+  request.target = FormatText("/recorder/%s?id=%s", {operation, PercentEncode(AnsiToUtf8(id_))});
+  if (!values.empty()) request.target += '&' + QueryText(values);
+  request.headers = {"Content-Type: application/octet-stream"};
+  request.user = user_;
+  request.password = password_;
+  request.timeouts = TheHubIntervals().call;
+  return request;
+}
+
+}  // namespace dqv

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "dqv/platform/ado/internal/database.h"
+
+namespace dqv::ado {
+
+/// The one table behind a result, and the statements that write its rows. Values are always bound and names quoted.
+///
+/// A row is found by its primary key. When the table has none, or the result lacks a part of it, the row is found by
+/// all of its values. The statement itself makes sure that no second row matches.
+class BaseTable {
+ public:
+  /// Null when the query is not of one table. Marks the columns that can be written, and those of the key.
+  static std::shared_ptr<BaseTable> Find(const std::shared_ptr<Database>& database, const CString& sql,
+                                         std::vector<Column>& columns, long timeout);
+
+  // Each throws, and changes nothing, unless it meets exactly one row. `stored` is the row as it was read.
+
+  /// Adds to `values` the key that the database chose.
+  void Insert(Values& values) const;
+  void Update(const Values& stored, const Values& changes) const;
+  void Delete(const Values& stored) const;
+  /// The row as the database has it now; nothing when it has gone.
+  std::optional<Values> Reread(const Values& stored) const;
+
+ private:
+  struct Target {
+    std::size_t column;
+    CString name;  ///< Quoted.
+    DataTypeEnum type;
+    bool isLong;
+    bool isAutoIncrement;
+  };
+
+  struct Sql {
+    CString text;
+    std::vector<Argument> arguments{};
+  };
+
+  std::shared_ptr<Database> OpenDatabase() const;
+  Result Run(Sql sql) const;
+  void RunOnOneRow(Sql sql, const Values& stored) const;
+  bool KnowsKey(const Values& values) const;
+  void AppendMatch(Sql& sql, const Values& stored) const;
+  bool IsComparable(const Target& target) const;
+  Sql InsertSql(const Values& values) const;
+  std::shared_ptr<Rowset> ReadInsertedKey() const;
+
+  static CString NameList(const std::vector<const Target*>& targets);
+  static void CopyRow(const Rowset& from, const std::vector<const Target*>& targets, Values& values);
+
+  std::weak_ptr<Database> database_;
+  long timeout_ = 0;
+  CString name_;  ///< Quoted.
+  std::vector<Target> targets_;
+  std::vector<const Target*> key_;
+};
+
+}  // namespace dqv::ado

@@ -1,0 +1,187 @@
+#include "dqv/platform/net/internal/httpconnection.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "dqv/platform/net/url.h"
+
+namespace dqv {
+
+using Clock = std::chrono::steady_clock;
+
+/// One request as libcurl sees it, and the reply that grows from its callbacks.
+class HttpConnection::Transfer {
+ public:
+  explicit Transfer(const HttpRequest& request) : request_(request) {
+    if (easy_ == nullptr) return;
+    SetAddress();
+    SetHeaders();
+    SetCallbacks();
+    if (request.upload) SetUpload();
+  }
+
+  CURL* Handle() const { return easy_.get(); }
+  Clock::time_point Deadline() const { return lastProgress_ + request_.timeouts.silence; }
+
+  HttpReply Finish(CURLcode result) {
+    HttpReply reply;
+    reply.status = Status();
+    if (result == CURLE_OK) {
+      reply.outcome = HttpOutcome::Complete;
+      reply.body = std::move(body_);
+    } else if (hasNoSocket_ || result == CURLE_OUT_OF_MEMORY) {
+      reply.outcome = HttpOutcome::NoResources;
+    } else {
+      reply.outcome = reply.status == 0 ? HttpOutcome::NoAnswer : HttpOutcome::Broken;
+      const long systemError = result == CURLE_OPERATION_TIMEDOUT ? ETIMEDOUT : Info<long>(CURLINFO_OS_ERRNO);
+      reply.error = systemError != 0 ? static_cast<int>(systemError) : static_cast<int>(result);
+    }
+    return reply;
+  }
+
+ private:
+  template <class Value>
+  void Set(CURLoption option, Value value) {
+    curl_easy_setopt(easy_.get(), option, value);
+  }
+
+  template <class Value>
+  Value Info(CURLINFO name) const {
+    Value value{};
+    curl_easy_getinfo(easy_.get(), name, &value);
+    return value;
+  }
+
+  int Status() const { return static_cast<int>(Info<long>(CURLINFO_RESPONSE_CODE)); }
+
+  void SetAddress() {
+    constexpr long kMostRedirects = 10;
+    Set(CURLOPT_URL, (request_.origin + EncodeTarget(request_.target)).c_str());
+    Set(CURLOPT_PATH_AS_IS, 1L);
+    Set(CURLOPT_PROTOCOLS_STR, "http,https");
+    Set(CURLOPT_PROXY, "");
+    Set(CURLOPT_FOLLOWLOCATION, request_.followsRedirects ? 1L : 0L);
+    Set(CURLOPT_MAXREDIRS, kMostRedirects);
+    Set(CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeouts.total.count()));
+    Set(CURLOPT_NOSIGNAL, 1L);
+    Set(CURLOPT_QUICK_EXIT, 1L);  // Else a cancelled request would still wait for the name server.
+  }
+
+  void SetHeaders() {
+    for (const std::string& header : request_.headers) AddHeader(header.c_str());
+    AddHeader("Expect:");
+    Set(CURLOPT_HTTPHEADER, headers_.get());
+    if (request_.user.empty() && request_.password.empty()) return;
+    Set(CURLOPT_USERNAME, request_.user.c_str());
+    Set(CURLOPT_PASSWORD, request_.password.c_str());
+  }
+
+  void AddHeader(const char* header) {
+    curl_slist* list = curl_slist_append(headers_.get(), header);
+    if (headers_ == nullptr) headers_.reset(list);
+  }
+
+  void SetCallbacks() {
+    constexpr long kStreamBufferSize = 256 << 10;
+    if (request_.receive) Set(CURLOPT_BUFFERSIZE, kStreamBufferSize);
+    Set(CURLOPT_WRITEFUNCTION, OnBody);
+    Set(CURLOPT_WRITEDATA, this);
+    Set(CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+    Set(CURLOPT_OPENSOCKETDATA, this);
+  }
+
+  void SetUpload() {
+    Set(CURLOPT_POST, 1L);
+    Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.upload->size));
+    Set(CURLOPT_READFUNCTION, OnRead);
+    Set(CURLOPT_READDATA, this);
+    Set(CURLOPT_SEEKFUNCTION, OnSeek);
+    Set(CURLOPT_SEEKDATA, this);
+  }
+
+  bool Receive(std::string_view bytes) {
+    if (request_.receive && Status() / 100 == 2) {
+      return request_.receive(bytes, Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T));
+    }
+    if (bytes.size() > request_.bodyLimit - body_.size()) return false;
+    body_ += bytes;
+    return true;
+  }
+
+  static std::size_t OnBody(char* bytes, std::size_t /*one*/, std::size_t size, Transfer* self) {
+    const bool isTaken = self->Receive({bytes, size});
+    self->lastProgress_ = Clock::now();  // Taken afterwards: a slow disk on this side is no silence of the server.
+    return isTaken ? size : CURL_WRITEFUNC_ERROR;
+  }
+
+  static std::size_t OnRead(char* buffer, std::size_t /*one*/, std::size_t size, Transfer* self) {
+    const HttpUpload& upload = *self->request_.upload;
+    if (self->uploaded_ == upload.size) return 0;
+    const std::size_t count = upload.read(self->uploaded_, {buffer, std::min(size, upload.size - self->uploaded_)});
+    self->uploaded_ += count;
+    self->lastProgress_ = Clock::now();
+    return count != 0 ? count : CURL_READFUNC_ABORT;
+  }
+
+  /// libcurl starts over when a connection that it kept alive turns out to be dead.
+  static int OnSeek(Transfer* self, curl_off_t position, int /*fromStart*/) {
+    self->uploaded_ = static_cast<std::uint64_t>(position);
+    return CURL_SEEKFUNC_OK;
+  }
+
+  static curl_socket_t OnOpenSocket(Transfer* self, curlsocktype /*purpose*/, curl_sockaddr* address) {
+    const int descriptor = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    self->hasNoSocket_ = descriptor < 0 && (errno == EMFILE || errno == ENFILE);
+    return descriptor;
+  }
+
+  const HttpRequest& request_;
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers_{nullptr, curl_slist_free_all};
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_{curl_easy_init(), curl_easy_cleanup};
+  std::string body_;
+  std::uint64_t uploaded_ = 0;
+  Clock::time_point lastProgress_ = Clock::now();
+  bool hasNoSocket_ = false;
+};
+
+HttpConnection::HttpConnection() {
+  static const bool isReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (isReady) multi_.reset(curl_multi_init());
+  // Short of descriptors, libcurl hands out a handle that cannot be woken, and so could not be cancelled.
+  if (multi_ != nullptr && curl_multi_wakeup(multi_.get()) != CURLM_OK) multi_.reset();
+}
+
+HttpReply HttpConnection::Exchange(const HttpRequest& request) {
+  Transfer transfer(request);
+  if (multi_ == nullptr || curl_multi_add_handle(multi_.get(), transfer.Handle()) != CURLM_OK) {
+    return transfer.Finish(CURLE_OUT_OF_MEMORY);
+  }
+  HttpReply reply = transfer.Finish(Run(transfer));
+  curl_multi_remove_handle(multi_.get(), transfer.Handle());
+  if (isCancelled_ && reply.outcome != HttpOutcome::Complete) reply.outcome = HttpOutcome::Cancelled;
+  return reply;
+}
+
+void HttpConnection::Cancel() {
+  isCancelled_ = true;
+  if (multi_ != nullptr) curl_multi_wakeup(multi_.get());
+}
+
+CURLcode HttpConnection::Run(Transfer& transfer) {
+  while (!isCancelled_) {
+    int count = 0;
+    if (curl_multi_perform(multi_.get(), &count) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    if (const CURLMsg* end = curl_multi_info_read(multi_.get(), &count)) return end->data.result;
+
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(transfer.Deadline() - Clock::now()).count();
+    if (left <= 0) return CURLE_OPERATION_TIMEDOUT;
+    const int wait = static_cast<int>(std::min<std::int64_t>(left, INT_MAX));
+    if (curl_multi_poll(multi_.get(), nullptr, 0, wait, nullptr) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  }
+  return CURLE_ABORTED_BY_CALLBACK;
+}
+
+}  // namespace dqv

@@ -1,0 +1,82 @@
+#include "dqv/platform/ui/bitmap.h"
+
+#include <map>
+#include <mutex>
+
+#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/ui/resource.h"
+
+namespace dqv {
+namespace {
+
+struct BitmapTable {
+  std::mutex mutex;
+  std::map<HBITMAP, Pixmap> entries;
+  std::uintptr_t lastHandle = 0;
+};
+
+BitmapTable& Bitmaps() {
+  // Never destroyed: a client's static bitmap may outlive it otherwise.
+  static BitmapTable& table = *new BitmapTable;
+  return table;
+}
+
+}  // namespace
+
+HBITMAP CreateBitmap(Pixmap pixels) {
+  if (!pixels) return nullptr;
+  BitmapTable& table = Bitmaps();
+  const std::lock_guard lock(table.mutex);
+  auto* const handle = reinterpret_cast<HBITMAP>(++table.lastHandle);
+  table.entries.emplace(handle, std::move(pixels));
+  return handle;
+}
+
+BOOL DeleteObject(HBITMAP bitmap) {
+  BitmapTable& table = Bitmaps();
+  const std::lock_guard lock(table.mutex);
+  return table.entries.erase(bitmap) > 0;
+}
+
+Pixmap PixelsOf(HBITMAP bitmap) {
+  BitmapTable& table = Bitmaps();
+  const std::lock_guard lock(table.mutex);
+  const auto found = table.entries.find(bitmap);
+  return found != table.entries.end() ? found->second : Pixmap();
+}
+
+CBitmap::~CBitmap() { DeleteObject(); }
+
+BOOL CBitmap::Attach(HBITMAP bitmap) {
+  if (!PixelsOf(bitmap)) return FALSE;
+  if (bitmap != m_hObject) DeleteObject();
+  m_hObject = bitmap;
+  return TRUE;
+}
+
+HBITMAP CBitmap::Detach() { return std::exchange(m_hObject, nullptr); }
+
+BOOL CBitmap::DeleteObject() { return dqv::DeleteObject(Detach()); }
+
+BOOL CBitmap::CreateCompatibleBitmap(const CDC* /*context*/, int width, int height) {
+  return Attach(CreateBitmap(Pixmap({width, height})));
+}
+
+BOOL CBitmap::LoadBitmap(UINT resourceId) {
+  const auto file = FindResource(nullptr, resourceId, RT_BITMAP);
+  return file && Attach(CreateBitmap(DecodeBmp(*file)));
+}
+
+BOOL CBitmap::GetBitmap(BITMAP* description) const {
+  const Pixmap pixels = GetPixels();
+  if (!pixels || description == nullptr) return FALSE;
+  *description = {.bmWidth = pixels.Size().cx,
+                  .bmHeight = pixels.Size().cy,
+                  .bmWidthBytes = pixels.Size().cx * LONG{sizeof(Pixel)},
+                  .bmPlanes = 1,
+                  .bmBitsPixel = 32,
+                  .bmBits = pixels.Row(0)};
+  return TRUE;
+}
+
+}  // namespace dqv

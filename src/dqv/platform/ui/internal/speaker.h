@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "dqv/platform/base/types.h"
+
+namespace dqv {
+
+/// The sound module implements it. One thread calls at a time, and each call first ends the sound before.
+class Speaker {
+ public:
+  virtual bool PlayFile(const std::string& nativePath) = 0;
+  virtual bool PlayThemeSound(const std::string& name) = 0;
+  virtual void Stop() = 0;
+
+ protected:
+  ~Speaker() = default;
+};
+
+/// What the module exports.
+extern "C" DQV_API Speaker* DqvOpenSpeaker();
+
+}  // namespace dqv

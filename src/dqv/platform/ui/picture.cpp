@@ -1,0 +1,35 @@
+#include "dqv/platform/ui/picture.h"
+
+#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/ui/giffile.h"
+#include "dqv/platform/ui/internal/jpegfile.h"
+#include "dqv/platform/ui/screen.h"
+
+namespace dqv {
+namespace {
+
+long ToHimetric(LONG pixels) { return (pixels * 2540L + kPixelsPerInch / 2) / kPixelsPerInch; }
+
+}  // namespace
+
+void IPicture::get_Width(long* width) const { *width = ToHimetric(GetSize().cx); }
+
+void IPicture::get_Height(long* height) const { *height = ToHimetric(GetSize().cy); }
+
+BOOL IPicture::Render(CDC* context, int x, int y) const {
+  return context != nullptr && context->DrawPixels(x, y, pixels_, hasAlpha_);
+}
+
+PicturePtr MakePicture(const Pixmap& pixels, bool hasAlpha) {
+  return PicturePtr(pixels ? new IPicture(pixels, hasAlpha) : nullptr);
+}
+
+PicturePtr LoadPicture(std::string_view file) {
+  if (const GifFrames gif = SplitGif(file, 1); !gif.frames.empty())
+    return MakePicture(DecodeGifFrame(gif.frames[0]), true);
+  if (const Pixmap icon = DecodeIcon(file)) return MakePicture(icon, true);
+  if (const Pixmap bitmap = DecodeBmp(file)) return MakePicture(bitmap, false);
+  return MakePicture(DecodeJpeg(file), false);
+}
+
+}  // namespace dqv

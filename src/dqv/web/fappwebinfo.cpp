@@ -1,0 +1,66 @@
+#include "dqv/web/fappwebinfo.h"
+
+#include "dqv/platform/base/event.h"
+#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/thread.h"
+#include "dqv/web/internal/osname.h"
+#include "dqv/web/internal/webintervals.h"
+#include "dqv/web/internal/webrequest.h"
+
+namespace dqv {
+namespace {
+
+constexpr std::size_t kLongestHost = 255;
+constexpr std::size_t kLongestValue = 1023;
+
+/// Each text is ready to stand in a URL.
+struct Usage {
+  CString host;
+  CString appKey;
+  CString deviceId;
+  CString appVersion;
+};
+
+CString Metrics(const CString& appVersion) {
+  const OsVersion system = RunningOsVersion();
+  return Formatted(
+      R"(metrics= {"_os": "%s","_os_version": "%s","_device": "","_resolution": "","_carrier": "","_app_version": "%s"})",
+      JsonQueryValue(Utf8ToAnsi(GetOsName(system))), JsonQueryValue(Utf8ToAnsi(GetOsEdition(system))), appVersion);
+}
+
+void AppWebSessionThread(const Usage& usage, const Event& stop) {
+  Fetch(Formatted("http://%s/i?app_key=%s&device_id=%s&sdk_version=&begin_session=1&%s", usage.host, usage.appKey,
+                  usage.deviceId, Metrics(usage.appVersion)));
+  // The two blanks are part of the form.
+  const CString later = Formatted("http://%s/i?app_key=%s &device_id=%s &", usage.host, usage.appKey, usage.deviceId);
+  while (!stop.WaitFor(TheWebIntervals().usageReport)) Fetch(later + "session_duration=30");
+  Fetch(later + "end_session=1");
+}
+
+}  // namespace
+
+CFAppWebInfo::CFAppWebInfo() = default;
+
+CFAppWebInfo::~CFAppWebInfo() { Delete(); }
+
+void CFAppWebInfo::Init(const CString& host, const CString& appKey, const CString& deviceId,
+                        const SFAppWebInfoEx* extra) {
+  Delete();
+  const Usage usage{CutToSize(host, kLongestHost), QueryValue(CutToSize(appKey, kLongestValue)),
+                    QueryValue(CutToSize(deviceId, kLongestValue)),
+                    extra != nullptr ? JsonQueryValue(CutToSize(extra->appVersion, kLongestValue)) : CString()};
+  stop_ = std::make_unique<Event>();
+  try {
+    worker_ = StartThread([usage, &stop = *stop_] { AppWebSessionThread(usage, stop); });
+  } catch (const std::system_error&) {
+    // The program does not depend on being counted.
+  }
+}
+
+void CFAppWebInfo::Delete() {
+  if (!worker_.joinable()) return;
+  stop_->Set();
+  worker_.join();
+}
+
+}  // namespace dqv

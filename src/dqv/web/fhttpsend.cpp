@@ -1,0 +1,58 @@
+#include "dqv/web/fhttpsend.h"
+
+#include <climits>
+
+#include "dqv/platform/base/trace.h"
+#include "dqv/platform/net/http.h"
+#include "dqv/platform/net/url.h"
+#include "dqv/web/internal/webintervals.h"
+
+namespace dqv {
+namespace {
+
+HttpRequest RequestFor(const CString& url, const CString& cookie) {
+  const SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
+  HttpRequest request;
+  request.origin = parts.origin;
+  request.target = parts.target;
+  request.headers = {"Accept: */*", "Accept-Language: zh-cn", "User-Agent: Mozilla/4.0", "Connection: Keep-Alive"};
+  if (!cookie.IsEmpty()) request.headers.push_back("Cookie: " + AnsiToUtf8(cookie));
+  request.bodyLimit = INT_MAX;  // What a `CString` can count.
+  request.followsRedirects = true;
+  request.timeouts = TheWebIntervals().page;
+  return request;
+}
+
+CString Describe(const HttpReply& reply, const CString& hostPart) {
+  if (reply.IsSuccess()) return "提交成功完成！"_ansi;
+  if (reply.outcome == HttpOutcome::Complete) return "网站服务器错误"_ansi + hostPart;
+  return Formatted("向服务器Get失败！错误号：%d"_ansi, reply.error);
+}
+
+}  // namespace
+
+int CFHttpSend::GetContent(const CString& url, const CString& cookie, CString& content, CString& message) {
+  const HttpRequest request = RequestFor(url, cookie);
+  const CString hostPart = Utf8ToAnsi(request.origin);
+  if (!IsHttpOrigin(request.origin)) {
+    message = hostPart + "不是有效有网络地址！"_ansi;
+    return 0;
+  }
+
+  HttpReply reply = HttpClient().Send(request);
+  if (reply.outcome == HttpOutcome::NoResources) {
+    message = "对不起，连接服务器失败！"_ansi;
+  } else if (reply.outcome == HttpOutcome::BadRequest) {
+    message = "找不到网络地址"_ansi + hostPart;
+  } else {
+    message = Describe(reply, hostPart);
+    DebugTrace("\nPost %s\nResult %s\n", hostPart, message);  // The path may hold a password.
+  }
+  if (!reply.IsSuccess()) return 0;
+
+  std::erase_if(reply.body, [](char byte) { return byte == '\r' || byte == '\n'; });
+  content += reply.body;
+  return 1;
+}
+
+}  // namespace dqv

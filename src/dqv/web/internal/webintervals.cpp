@@ -1,0 +1,10 @@
+#include "dqv/web/internal/webintervals.h"
+
+namespace dqv {
+
+WebIntervals& TheWebIntervals() {
+  static WebIntervals intervals;
+  return intervals;
+}
+
+}  // namespace dqv

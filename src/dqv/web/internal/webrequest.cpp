@@ -1,0 +1,24 @@
+#include "dqv/web/internal/webrequest.h"
+
+#include "dqv/core/internal/json.h"
+#include "dqv/platform/net/url.h"
+#include "dqv/web/fhttpsend.h"
+
+namespace dqv {
+
+CString Fetch(const CString& url) {
+  CString content;
+  CString message;
+  CFHttpSend::GetContent(url, "", content, message);
+  return content;
+}
+
+CString QueryValue(std::string_view text) { return PercentEncode(AnsiToUtf8(text)); }
+
+CString JsonQueryValue(std::string_view text) {
+  // Converted first, since the second byte of an ANSI character can look like a backslash.
+  const std::string quoted = ToCompactJson(AnsiToUtf8(text)).Bytes();
+  return PercentEncode(quoted.substr(1, quoted.rfind('"') - 1));
+}
+
+}  // namespace dqv

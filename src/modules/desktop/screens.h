@@ -1,0 +1,10 @@
+#pragma once
+
+#include "dqv/platform/ui/screen.h"
+
+namespace dqv {
+
+/// A task for the application's thread.
+std::vector<MonitorInfo> ListMonitors();
+
+}  // namespace dqv

@@ -1,0 +1,162 @@
+#include "databasetest.h"
+
+namespace dqv {
+namespace {
+
+constexpr const char* kCars = "SELECT id, plate, seats FROM car ORDER BY id";
+
+TEST_P(DatabaseTest, AddsChangesAndDeletesByKey) {
+  AddCars();
+  ASSERT_TRUE(rs.Open(kCars));
+  EXPECT_TRUE(rs.AddNew() && rs.PutCollect("plate", "new"));
+  EXPECT_EQ(rs.GetEditMode(), adEditAdd);
+  EXPECT_EQ(rs.GetRecordCount(), 6);
+  EXPECT_FALSE(rs.IsFieldNull("seats"));
+  ASSERT_TRUE(rs.Update()) << db.GetLastErrorText();
+  EXPECT_EQ(Id(), 6);
+  EXPECT_TRUE(rs.IsFieldNull("seats"));
+  EXPECT_TRUE(rs.PutCollect("id", 60) && rs.Update() && rs.PutCollect(2, 9) && rs.MoveFirst());
+
+  EXPECT_TRUE(rs.PutCollect("seats", 1) && rs.CancelUpdate() && rs.CancelUpdate());
+  EXPECT_EQ(Get<int>(rs, "seats"), 40);
+  EXPECT_TRUE(rs.MoveNext() && rs.Delete());
+  EXPECT_FALSE(rs.Delete() || rs.PutCollect("seats", 1));
+  EXPECT_TRUE(rs.MoveNext());
+  EXPECT_EQ(Id(), 3);
+  EXPECT_FALSE(rs.Delete(adAffectGroup));
+  EXPECT_TRUE(rs.SetFilter("seats = 40") && rs.Delete(adAffectGroup) && rs.SetFilter(""));
+  EXPECT_EQ(Dump(rs), "4,O'Neil, 5,Cab,4 60,new,9");
+  EXPECT_EQ(Query(kCars), Dump(rs));
+
+  for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) ASSERT_TRUE(rs.Delete());
+  EXPECT_EQ(Query(kCars), "");
+}
+
+TEST_P(DatabaseTest, ARefusedUpdateChangesNothingAndLeavesNoEdit) {
+  AddCars();
+  const std::string before = Query(kCars);
+  ASSERT_TRUE(rs.Open(kCars));
+  EXPECT_TRUE(rs.AddNew() && rs.PutCollect("plate", "Van"));
+  EXPECT_FALSE(rs.MoveFirst());
+  rs.Close();
+  EXPECT_TRUE(Traced("Warning: 关闭记录集发生异常"));
+  EXPECT_FALSE(rs.Update());
+  EXPECT_TRUE(Traced("Warning: Update 方法发生异常"));
+  EXPECT_GE(rs.GetLastError().Find("plate"), 0);
+  EXPECT_EQ(rs.GetEditMode(), adEditNone);
+  EXPECT_FALSE(rs.PutCollect("seats", "many"));
+
+  Run("DELETE FROM car WHERE id = 1");
+  EXPECT_FALSE(rs.PutCollect("seats", 2) && rs.Update());
+  EXPECT_FALSE(rs.Delete());
+  EXPECT_EQ(Dump(rs), before);
+  EXPECT_TRUE(rs.AddNew() && rs.PutCollect("plate", "after") && rs.Update());
+}
+
+TEST_P(DatabaseTest, WithoutAKeyOnlyARowThatHasNoTwinIsWritten) {
+  Run("CREATE TABLE t (a INTEGER, b TEXT, c TIMESTAMP)");
+  Run("INSERT INTO t VALUES (1, 'twin', NULL), (1, 'twin', NULL), (1, 'x', '2024-03-05 07:08:09.123456')");
+  // A character that the code page lacks must not keep the row from being found.
+  Run(isPostgreSql ? "UPDATE t SET b = chr(128512) WHERE b = 'x'" : "UPDATE t SET b = char(128512) WHERE b = 'x'");
+  ASSERT_TRUE(rs.Open("SELECT * FROM t ORDER BY b"));
+  EXPECT_FALSE(rs.PutCollect("a", 2) && rs.Update());
+  EXPECT_FALSE(rs.Delete());
+  EXPECT_TRUE(rs.MoveLast() && rs.PutCollect("a", 3) && rs.Update()) << db.GetLastErrorText();
+  EXPECT_EQ(Query("SELECT a FROM t ORDER BY a"), "1 1 3");
+}
+
+TEST_P(DatabaseTest, WritesGoToTheColumnBehindAnAlias) {
+  Run(R"(CREATE TABLE "a ""b`; 表" (id INTEGER, day DATE, "order" INTEGER, other INTEGER, PRIMARY KEY (id, day)))");
+  Run(R"(INSERT INTO "a ""b`; 表" VALUES (1, '2024-03-05', 2, 0), (2, '2024-03-05', 1, 0))");
+  ASSERT_TRUE(rs.Open(R"(/* swapped */ SELECT t."order" AS id, ID "order", (SELECT 1) + 1 AS other, day
+                         FROM "a ""b`; 表" t WHERE id = 1;)"_ansi));
+  EXPECT_FALSE(rs.PutCollect("other", 5));
+  EXPECT_TRUE(rs.PutCollect("id", 7) && rs.Update()) << db.GetLastErrorText();
+  EXPECT_EQ(Query(R"(SELECT id, "order", other FROM "a ""b`; 表" ORDER BY id)"), "1,7,0 2,1,0");
+
+  AddCars();
+  for (const char* sql :
+       {"SELECT a.id, b.seats FROM car a JOIN car b ON b.id = a.id + 1", "SELECT a.id FROM car a, car b",
+        "SELECT DISTINCT seats FROM car", "SELECT id FROM car WHERE id = 1 UNION SELECT seats FROM car",
+        "SELECT seats FROM car WHERE id > 0 GROUP BY seats", "SELECT * FROM (SELECT seats AS id FROM car) c"}) {
+    ASSERT_TRUE(rs.Open(sql));
+    EXPECT_FALSE(rs.Supports(adUpdate) || rs.PutCollect(0, 9) || rs.Delete()) << sql;
+  }
+  ASSERT_TRUE(rs.Open("CAR", adCmdUnknown));
+  EXPECT_EQ(rs.Supports(adUpdate), -1);
+  EXPECT_NE(rs.GetFieldAttributes("id") & adFldKeyColumn, 0);
+}
+
+TEST_P(DatabaseTest, ABatchWaitsUntilItIsWrittenOrCancelled) {
+  AddCars();
+  const std::string before = Query(kCars);
+  ASSERT_TRUE(rs.Open(kCars, adCmdText, adOpenStatic, adLockBatchOptimistic));
+  const auto edit = [&] {
+    EXPECT_TRUE(rs.MoveFirst() && rs.PutCollect("seats", 41) && rs.Update());
+    EXPECT_EQ(rs.GetStatus(), adRecModified);
+    EXPECT_TRUE(rs.MoveNext() && rs.Delete());
+    EXPECT_EQ(rs.GetEditMode(), adEditDelete);
+    EXPECT_TRUE(rs.AddNew() && rs.PutCollect("plate", "Van") && rs.Update() && rs.PutCollect("seats", 9));
+    EXPECT_TRUE(rs.AddNew() && rs.PutCollect("plate", "never") && rs.Update() && rs.Delete());
+    EXPECT_EQ(Query(kCars), before);
+  };
+  edit();
+  EXPECT_TRUE(rs.CancelBatch());
+  EXPECT_EQ(Dump(rs), before);
+
+  edit();
+  EXPECT_TRUE(rs.SetAbsolutePosition(2) && rs.PutCollect("plate", "Cab"));
+  EXPECT_FALSE(rs.UpdateBatch());
+  EXPECT_EQ(rs.GetStatus(), adRecModified);
+  EXPECT_TRUE(rs.CancelBatch(adAffectCurrent) && rs.UpdateBatch());
+  EXPECT_EQ(Dump(rs), "1,bus,41 3,粤B 1,40 4,O'Neil, 5,Cab,4 6,Van,9");
+  EXPECT_EQ(Query(kCars), Dump(rs));
+}
+
+TEST_P(DatabaseTest, ResyncReadsRowsAgain) {
+  AddCars();
+  ASSERT_TRUE(rs.Open(kCars, adCmdText, adOpenStatic, adLockBatchOptimistic));
+  Run("UPDATE car SET seats = id");
+  EXPECT_TRUE(rs.PutCollect("plate", "mine") && rs.Update() && rs.Resync(adAffectCurrent, adResyncUnderlyingValues));
+  EXPECT_THAT(Dump(rs), testing::StartsWith("1,mine,1 2,Van,8 "));
+  Run("DELETE FROM car WHERE id = 2");
+  EXPECT_FALSE(rs.Resync());
+  EXPECT_EQ(Dump(rs), Query(kCars));
+}
+
+struct CarRecord : CADORecordBinding {
+  std::vector<BoundField> GetBoundFields() override {
+    return {{"id", &id, nullptr, false}, {"plate", plate, &plateStatus}, {2, &seats, &seatsStatus}};
+  }
+
+  long id = 0;
+  char plate[6] = "";
+  short seats = 0;
+  ADOFieldStatusEnum plateStatus = adFldOK;
+  ADOFieldStatusEnum seatsStatus = adFldOK;
+};
+
+TEST_P(DatabaseTest, ABoundRecordFollowsTheCursorAndCanBeAdded) {
+  AddCars();
+  auto car = std::make_unique<CarRecord>();
+  EXPECT_FALSE(rs.Open("SELECT id FROM car") && rs.RecordBinding(*car));
+  ASSERT_TRUE(rs.Open(kCars) && rs.RecordBinding(*car));
+  EXPECT_STREQ(car->plate, "bus");
+  EXPECT_EQ(car->seats, 40);
+  EXPECT_TRUE(rs.Move(3));
+  EXPECT_STREQ(car->plate, "O'Nei");
+  EXPECT_EQ(car->plateStatus, adFldTruncated);
+  EXPECT_EQ(car->seatsStatus, adFldNull);
+
+  EXPECT_TRUE(rs.AddNew(*car));
+  EXPECT_EQ(car->id, 6);
+  EXPECT_FALSE(rs.AddNew(*car));
+  EXPECT_TRUE(Traced("Warning: AddNew 方法发生异常"));
+  EXPECT_EQ(rs.GetEditMode(), adEditNone);
+  EXPECT_EQ(Query("SELECT plate, seats FROM car WHERE id > 5"), "O'Nei,");
+  car.reset();
+  EXPECT_TRUE(rs.MoveFirst());
+}
+
+}  // namespace
+}  // namespace dqv

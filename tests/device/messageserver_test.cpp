@@ -1,0 +1,140 @@
+#include "dqv/device/internal/deviceintervals.h"
+#include "support/eventually.h"
+#include "support/recorderclient.h"
+#include "support/scratchenvironment.h"
+#include "support/simulator.h"
+#include "testing.h"
+
+namespace dqv {
+namespace {
+
+using test::Eventually;
+
+class MessageServer : public testing::Test {
+ protected:
+  MessageServer() { manager.InitWnd(&client); }
+
+  void Receive(DWORD kind, std::string_view text, std::string id = "D17", DWORD source = 1) {
+    Tamso_MsgInfo message{0, source, kind};
+    text.copy(message.text, sizeof message.text);
+    CQvNetDevice::OnMessageServerData(reinterpret_cast<std::uintptr_t>(&manager), &message, id.data());
+  }
+
+  /// All that the observer has heard since the last call.
+  CString Heard() {
+    PumpMessages();
+    CString heard;
+    for (const CString& event : std::exchange(client.events, {})) heard += event;
+    return heard;
+  }
+
+  test::ScratchEnvironment scratch;
+  test::RecorderClient client;
+  CQvNetDevice& manager = client.manager;
+};
+
+TEST_F(MessageServer, ConnectingAgainIsAnnouncedAndRemovesTheRecorders) {
+  TheDeviceIntervals().serverChange = 1ms;
+  test::Simulator simulator;
+  manager.ServerConnect("127.0.0.1", 1);
+  EXPECT_EQ(Heard(), "connect 127.0.0.1:1");
+  SDataDeviceInfo record;
+  manager.AddDvr(&record);
+
+  const CString server = simulator.Host();
+  manager.ServerConnect("127.0.0.1", simulator.Port());
+  EXPECT_EQ(Heard(), "close " + server + "connect " + server);
+  EXPECT_EQ(manager.GetDvrHanndle(record.sId), nullptr);
+
+  manager.ServerClose();
+  manager.ServerRestart();
+  EXPECT_EQ(Heard(), "connect " + server);
+  // The second byte of 運 is a backslash in the code page.
+  simulator.SendMessage(3, "车1", R"({"text":"運"})");
+  EXPECT_TRUE(Eventually([&] { return !client.events.empty(); }));
+  EXPECT_EQ(Heard(), "{\"DVRID\":\"车1\",\"text\":\"運\\\"}\n"_ansi);
+}
+
+TEST_F(MessageServer, MessagesAreDecodedOrDropped) {
+  const std::string filling(512 - 9, 'x');
+  const struct {
+    DWORD kind;
+    std::string text;
+    CString heard;
+  } cases[] = {
+      {1, "Bus,D17,4,104,6000,80,admin",
+       "state 1: id=D17 name=Bus channels=4 type=104 ports=6000/80/17891 user=admin auto=1"},
+      {1, ",D17", "state 1: id=D17 name= channels=0 type=0 ports=0/0/17891 user= auto=1"},
+      {1, "Bus,", ""},
+      {1, ",D1,,,,,x" + filling, "state 1: id=D1 name= channels=0 type=0 ports=0/0/17891 user=x" + filling + " auto=1"},
+      {3, R"({"type": "move", "DVRID": "forged", "A": [1]})", "{\"A\":[1],\"DVRID\":\"D17\",\"type\":\"move\"}\n"},
+      {3, "null", "{\"DVRID\":\"D17\"}\n"},
+      {3, "[1]", ""},
+      {3, "7", ""},
+      {3, "", ""},
+      {3, R"({"type": )", ""},
+      {3, "{\"a\":" + std::string(507, '['), ""},
+      {3, "{}", "{\"DVRID\":\"D17\"}\n"},
+      {2, "{}", ""},
+      {5, "31.2,121.5", ""},
+  };
+  for (const auto& [kind, text, heard] : cases) {
+    Receive(kind, text);
+    EXPECT_EQ(Heard(), heard) << text;
+  }
+
+  Receive(3, "{}", std::string(300, 'i'));
+  EXPECT_EQ(Heard(), CString("{\"DVRID\":\"" + std::string(127, 'i') + "\"}\n"));
+  Receive(3, "{}", "D17", 2);
+  CQvNetDevice::OnMessageServerData(reinterpret_cast<std::uintptr_t>(&manager), nullptr, nullptr);
+  CDataEnvironment::GetData()->SetProgramExit();
+  Receive(1, "Bus,D17");
+  EXPECT_EQ(Heard(), "");
+}
+
+TEST_F(MessageServer, SimultaneousMessagesAllArriveInEachSendersOrder) {
+  constexpr int kSenders = 8;
+  constexpr int kEach = 200;
+  std::vector<std::jthread> senders;
+  for (int sender = 0; sender < kSenders; ++sender) {
+    senders.emplace_back([this, sender] {
+      for (int n = 0; n < kEach; ++n) Receive(3, Formatted("{\"n\":%d}", n), std::to_string(sender));
+    });
+  }
+  ASSERT_TRUE(Eventually([&] { return client.events.size() == kSenders * kEach; }));
+  int next[kSenders] = {};
+  for (const CString& event : client.events) {
+    const int sender = event.GetAt(10) - '0';
+    ASSERT_EQ(event, Formatted("{\"DVRID\":\"%d\",\"n\":%d}\n", sender, next[sender]++));
+  }
+}
+
+TEST_F(MessageServer, ClientsCanPostEventsOfTheirOwn) {
+  DWORD data = 7;
+  for (SQvNetDeviceEvent event : {SQvNetDeviceEvent{4, 0, "as it stands, "}, SQvNetDeviceEvent{7, 0, "unknown"},
+                                  SQvNetDeviceEvent{5, reinterpret_cast<std::intptr_t>(&data)}}) {
+    manager.PostMainCommandCallBack(reinterpret_cast<DWORD*>(&event));
+  }
+  EXPECT_EQ(Heard(), "as it stands, old alarm 7");
+}
+
+// The address sanitizer's leak check is the other half of this test.
+TEST_F(MessageServer, MessagesThatReachNobodyAreFreed) {
+  auto window = std::make_unique<CWnd>();
+  window->Create();
+  manager.InitWnd(window.get());
+  Receive(3, "{}");
+  window.reset();
+  Receive(3, "{}");
+  manager.InitWnd(nullptr);
+  Receive(3, "{}");
+
+  manager.InitWnd(&client);
+  Receive(3, "{}");
+  manager.Exit();
+  Receive(3, "{}");
+  EXPECT_EQ(Heard(), "");
+}
+
+}  // namespace
+}  // namespace dqv

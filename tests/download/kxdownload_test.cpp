@@ -1,0 +1,271 @@
+#include <atomic>
+#include <set>
+
+#include "dqv/core/fchangetype.h"
+#include "dqv/download/kxdownloaditemmanager.h"
+#include "fixture.h"
+#include "support/eventually.h"
+#include "support/filefault.h"
+
+namespace dqv {
+namespace {
+
+using test::At;
+using test::Eventually;
+
+/// Notes each report as "name state percent", where a clip's name is its path.
+struct Client : SKxDownloadItemManagerMsg {
+  Client() { manager.InitData(this); }
+
+  CString Add(const CString& job, const CString& path, int hour = 10, const CString& folder = "out") {
+    const CString id = Job(job).AddData(At(hour), At(hour + 1), path, {0}, folder);
+    names[id] = path;
+    return id;
+  }
+  CKxDownloadItem& Job(const CString& name) { return *manager.CreateData(name, "", EKxDownloadType_0, recorder); }
+
+  void SKxDownloadItemManagerMsg_State(CString id, EKxDownloadState state, int percent) override {
+    const CString report = Formatted("%s %d %d", names[id], static_cast<int>(state), percent);
+    if (notesProgress || state != EKxDownloadState_Downloading) reports.push_back(report);
+    if (onReport) onReport(report);
+  }
+
+  DWORD* recorder = nullptr;
+  bool notesProgress = true;
+  CKxDownloadItemManager manager;
+  std::map<CString, CString> names;
+  std::vector<CString> reports;
+  std::function<void(const CString&)> onReport;
+};
+
+struct BlockingDownload : test::ScriptedDownloads, IKxDownloadMsg {
+  /// The calls, the reports and the result.
+  std::vector<CString> Run(SKxDownload* data) {
+    calls.clear();
+    download.InitData(this);
+    download.SetData(data);
+    const int result = download.Start();
+    calls.push_back(Formatted("= %d", result));
+    return calls;
+  }
+  void IKxDownloadMsg_State(EKxDownloadState state, int percent) override {
+    calls.push_back(Formatted("report %d %d", static_cast<int>(state), percent));
+  }
+
+  CKxDownload download;
+  SKxDownload clip{.path = "disk", .savePath = "out", .start = At(10), .end = At(11)};
+};
+
+TEST_F(BlockingDownload, OrdersTheClipAndReportsEachPoll) {
+  for (const int channel : {0, 2, 5, 31, 33, 63}) clip.channels[channel] = 1;
+  clip.channels[3] = 2;
+  polls = {{kTaskRunning, 0, 0}, {kTaskRunning}, {9, 1ULL << 62, 3ULL << 62}, {kTaskFinished, 1000}};
+  EXPECT_THAT(Run(&clip), ElementsAre("open disk 0", "start out 公交车1 10-11 80000025"_ansi, "report 3 0",
+                                      "report 3 25", "report 3 33", "report 4 100", "= 1"));
+  afterwards = {kTaskFinished};
+  clip.type = EKxDownloadType_1;
+  EXPECT_EQ(Run(&clip)[0], "open disk 0");
+  clip.type = EKxDownloadType_2;
+  EXPECT_EQ(Run(&clip)[0], "open disk 1");
+}
+
+TEST_F(BlockingDownload, ErrorsQuestionsAndRefusalsFailTheClip) {
+  using testing::_;
+  for (const int code : {kTaskFailed, kDownloadDiskFull}) {
+    polls = {{code}};
+    EXPECT_THAT(Run(&clip), ElementsAre(_, _, "report 2 -1", "= 0"));
+  }
+  for (const int code : {kDownloadFileExists, kDownloadWrongFolder}) {
+    polls = {{code}};
+    EXPECT_THAT(Run(&clip), ElementsAre(_, _, "answer 3 0 0", "report 2 25", "= 0"));
+  }
+
+  afterwards = {kTaskFinished};
+  const test::TraceCapture trace;
+  clip.path = "no open";
+  EXPECT_THAT(Run(&clip), ElementsAre(_, "report 2 -1", "= 0"));
+  clip.path = "no start";
+  EXPECT_THAT(Run(&clip), ElementsAre(_, _, "report 2 -1", "= 0"));
+  clip.type = static_cast<EKxDownloadType>(3);
+  EXPECT_THAT(Run(&clip), ElementsAre("report 2 -1", "= 0"));
+  EXPECT_THAT(trace.Text(), HasSubstr("位置类型"));
+  EXPECT_THAT(Run(nullptr), ElementsAre("report 0 -1", "= 0"));
+}
+
+TEST(DownloadQueue, OneIdWorksAtATimeAndWaitsUntilItIsTakenOut) {
+  CKxDownloadQueue queue;
+  EXPECT_EQ(queue.HaveData(), 1);
+  EXPECT_EQ(queue.StartNext(), "");
+  queue.SetQueue({"a", "b"});
+  EXPECT_FALSE(queue.QueueIn("a"));
+  EXPECT_TRUE(queue.QueueIn("A"));
+  EXPECT_EQ(queue.HaveData(), 0);
+
+  EXPECT_EQ(queue.StartNext(), "a");
+  queue.QueueOut("unknown");
+  EXPECT_EQ(queue.StartNext(), "");
+  queue.Stop();
+  EXPECT_EQ(queue.StartNext(), "a");
+  queue.QueueOut("a");
+  EXPECT_EQ(queue.StartNext(), "b");
+
+  std::list<CString> waiting;
+  std::vector<CString> working;
+  queue.GetQueue(waiting);
+  queue.GetCurrentWorkingId(working);
+  EXPECT_THAT(waiting, ElementsAre("b", "A"));
+  EXPECT_THAT(working, ElementsAre("b"));
+}
+
+struct BlockingJobs : test::ScriptedDownloads, Client {};
+
+TEST_F(BlockingJobs, JobsAndClipsAreFoundByIdsOfTheirOwn) {
+  CKxDownloadItem* job = manager.CreateData("Car7", "", EKxDownloadType_2, nullptr);
+  EXPECT_EQ(manager.CreateData("Car7", "other", EKxDownloadType_2, nullptr), job);
+  EXPECT_EQ(manager.GetData("Car7_2"), job);
+  EXPECT_EQ(manager.GetDataByIndex(0), job);
+  EXPECT_EQ(manager.GetDataByIndex(1), nullptr);
+
+  const CString format = std::exchange(CFChangeType::s_formatDayTime, "now");
+  EXPECT_EQ(job->AddData(At(1), At(2), "", {-1, 1, 64}, ""), "now");
+  EXPECT_EQ(job->AddData(At(1), At(2), "", {}, ""), "now#2");
+  EXPECT_EQ(Add("Car7", "of another type"), "now#3");
+  EXPECT_EQ(job->AddData(At(1), At(2), "", {}, ""), "now#4");
+  CFChangeType::s_formatDayTime = format;
+  EXPECT_EQ(manager.GetCount(), 2);
+  EXPECT_EQ(std::ranges::count(job->GetDataEx("now")->channels, 1), 1);
+
+  EXPECT_TRUE(job->DeleteDataEx("now#2"));
+  EXPECT_FALSE(job->DeleteDataEx("now#2"));
+  EXPECT_EQ(job->GetCountEx(), 2);
+  EXPECT_EQ(job->GetDataExByIndex(1), nullptr);
+  EXPECT_EQ(job->GetDataExByIndex(2), job->GetDataEx("now#4"));
+}
+
+TEST_F(BlockingJobs, EveryJobHasItsTurnAndClosesWithItsLastClip) {
+  Add("1", "a");
+  const CString b = Add("1", "b");
+  Job("empty");
+  manager.QueueIn("no job");
+  Job("2").QueueIn("no clip");
+  Add("2", "c");
+  polls = {{kTaskFailed}, {kTaskRunning}, {kTaskFinished, 990}, {kDownloadFileExists}};
+  manager.Start();
+  EXPECT_THAT(reports, ElementsAre("a 2 -1", "b 3 25", "b 4 99", "b 4 100", "c 2 25", "c 2 25"));
+  EXPECT_EQ(Job("1").GetDataEx(b)->state, EKxDownloadState_Finished);
+
+  reports.clear();
+  Add("1", "later");
+  polls = {{kTaskFinished}};
+  manager.Start();
+  EXPECT_THAT(reports, ElementsAre("later 4 25", "later 4 100"));
+}
+
+TEST_F(BlockingJobs, TheSinkMayDeleteAddAndStop) {
+  const CString a = Add("1", "a");
+  const CString b = Add("1", "b");
+  Add("2", "c");
+  onReport = [&](const CString& report) {
+    if (report == "a 3 25") Job("1").DeleteDataEx(a);
+    if (report == "b 3 25") Job("1").Stop();
+    if (report == "c 3 25") polls = {{kTaskFinished}, {kTaskFailed}};
+    if (report == "c 4 25") Add("2", "d");
+    manager.Start();
+  };
+  manager.Start();
+  EXPECT_THAT(reports, ElementsAre("a 3 25", "b 3 25", "c 3 25", "c 4 25", "d 2 -1", "d 2 -1"));
+  EXPECT_EQ(Job("1").GetDataEx(b)->state, EKxDownloadState_Waiting);
+
+  reports.clear();
+  polls = {{kTaskFinished}};
+  manager.Start();
+  EXPECT_THAT(reports, ElementsAre("b 4 25", "b 4 100"));
+}
+
+TEST_F(BlockingJobs, AClipThatArrivedJustBeforeTheStopIsFinished) {
+  Add("1", "a");
+  Add("1", "b");
+  polls = {{kTaskRunning}, {kTaskFinished}};
+  onReport = [&](const CString&) { manager.Stop(); };
+  manager.Start();
+  EXPECT_THAT(reports, ElementsAre("a 3 25", "a 4 100"));
+}
+
+TEST_F(BlockingJobs, TheStackDoesNotGrowWithTheClips) {
+  for (int count = 0; count < 50; ++count) Add("1", "a");
+  afterwards = {kTaskFailed};
+  std::set<void*> depths;
+  onReport = [&](const CString&) { depths.insert(__builtin_frame_address(0)); };
+  manager.Start();
+  EXPECT_EQ(reports.size(), 51U);
+  EXPECT_LE(depths.size(), 2U);
+}
+
+struct BlockingJobsOnTheNetwork : test::RealDownloads {
+  BlockingJobsOnTheNetwork() {
+    client.recorder = recorder;
+    client.notesProgress = false;
+  }
+  Client client;
+};
+
+TEST_F(BlockingJobsOnTheNetwork, AStoppedClipLeavesNoFileAndIsResumed) {
+  client.Add("1", "a", 10, scratch.Path());
+  client.Add("2", "b", 11, scratch.Path());
+  simulator.Set("D1", {{"clipPauseAt", "160000"}});
+  std::atomic<bool> isHalfDone = false;
+  client.onReport = [&](const CString& report) { isHalfDone = report == "a 3 53"; };
+  std::thread worker([&] { client.manager.Start(); });
+  EXPECT_TRUE(Eventually([&] { return isHalfDone.load(); }));
+  client.manager.Stop();
+  worker.join();
+  EXPECT_THAT(client.reports, IsEmpty());
+  EXPECT_THAT(scratch.List(), IsEmpty());
+
+  simulator.Set("D1", {{"clipPauseAt", ""}});
+  client.manager.Start();
+  EXPECT_THAT(client.reports, ElementsAre("a 4 100", "a 4 100", "b 4 100", "b 4 100"));
+  EXPECT_TRUE(HoldsWholeClips(2));
+}
+
+TEST_F(BlockingJobsOnTheNetwork, StopsAtAnyMomentFailNoClip) {
+  client.Add("1", "a", 10, scratch.Path());
+  simulator.Set("D1", {{"clipPauseAt", "1"}});
+  std::atomic<int> rounds = 0;
+  std::thread worker([&] {
+    for (; rounds < 100; ++rounds) client.manager.Start();
+  });
+  for (int pause = 0; rounds < 100; ++pause) {
+    std::this_thread::sleep_for(pause % 20 * 50us);
+    client.manager.Stop();
+  }
+  worker.join();
+  EXPECT_THAT(client.reports, IsEmpty());
+
+  simulator.Set("D1", {{"clipPauseAt", ""}});
+  client.manager.Start();
+  EXPECT_TRUE(HoldsWholeClips(1));
+}
+
+TEST_F(BlockingJobsOnTheNetwork, AClipThatCannotBeSavedFailsAndChangesNothing) {
+  const auto endOf = [&](int hour, const std::string& folder = "") {
+    client.Add("1", "a", hour, scratch.Path(folder));
+    client.manager.Start();
+    return client.reports.back();
+  };
+  const std::string earlier = "公交车1_D1_20240301-100000_20240301-110000_1.clip";
+  scratch.Write(earlier, "earlier");
+  EXPECT_EQ(endOf(10), "a 2 0");
+  EXPECT_EQ(endOf(11, "missing"), "a 2 0");
+  {
+    const auto fault = test::FileFault::FullDisk();
+    EXPECT_EQ(endOf(12), "a 2 -1");
+  }
+  simulator.Set("D1", {{"clipBreakAt", "1000"}});
+  EXPECT_EQ(endOf(13), "a 2 -1");
+  EXPECT_THAT(scratch.List(), ElementsAre(earlier));
+  EXPECT_EQ(scratch.Read(earlier), "earlier");
+}
+
+}  // namespace
+}  // namespace dqv

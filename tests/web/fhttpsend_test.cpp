@@ -1,0 +1,90 @@
+#include "dqv/web/fhttpsend.h"
+
+#include "dqv/web/internal/webintervals.h"
+#include "support/childprocess.h"
+#include "support/scriptedpeer.h"
+#include "testing.h"
+
+namespace dqv {
+namespace {
+
+using test::ScriptedPeer;
+
+/// The message of a request that must fail and leave the content alone.
+CString FailureOf(const CString& url, const CString& cookie = "") {
+  CString content = "before";
+  CString message;
+  EXPECT_EQ(CFHttpSend::GetContent(url, cookie, content, message), 0) << url;
+  EXPECT_EQ(content, "before");
+  return message;
+}
+
+TEST(HttpSend, SendsTheFixedHeadersAndAppendsTheBodyWithoutLineEnds) {
+  const ScriptedPeer peer({ScriptedPeer::Reply(200, "a\r\nb\nc"), "HTTP/1.1 302 Found\r\nLocation: /moved\r\n\r\n",
+                           ScriptedPeer::Reply(299, "d")});
+  const CString host = peer.Host();
+  const test::TraceCapture trace;
+  CString content = ">";
+  CString message;
+  EXPECT_EQ(CFHttpSend::GetContent("http://u:secret@" + host + "/a/../b?p={\"secret\": \"车#%41\"} &x=1"_ansi, "",
+                                   content, message),
+            1);
+  EXPECT_EQ(CFHttpSend::GetContent("HTTP://" + host + "/", "id=7", content, message), 1);
+  EXPECT_EQ(content, ">abcd");
+  EXPECT_EQ(message, "提交成功完成！"_ansi);
+
+  const std::string headers = " HTTP/1.1\r\nHost: " + peer.Host() +
+                              "\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nUser-Agent: Mozilla/4.0\r\n"
+                              "Connection: Keep-Alive\r\n";
+  EXPECT_THAT(peer.Requests(),
+              ElementsAre("GET /a/../b?p=%7B%22secret%22:%20%22%E8%BD%A6%23%41%22%7D%20&x=1" + headers + "\r\n",
+                          "GET /" + headers + "Cookie: id=7\r\n\r\n", testing::StartsWith("GET /moved ")));
+  EXPECT_THAT(trace.Text(), HasSubstr("\nPost http://" + peer.Host() + "\nResult 提交成功完成！\n"));
+  EXPECT_THAT(trace.Text(), Not(HasSubstr("secret")));
+}
+
+TEST(HttpSend, RefusesBadAddressesAndLineEndsWithoutARequest) {
+  const ScriptedPeer peer;
+  const CString origin = "http://" + peer.Host();
+  const CString invalid = "不是有效有网络地址！"_ansi;
+  EXPECT_EQ(FailureOf(origin), invalid);
+  EXPECT_EQ(FailureOf(peer.Host() + "/a"), invalid);
+  for (const char* bad : {"file://", "ftp://127.0.0.1", "http://", "http://a b", "http://a:99999", "http://a\r\n"}) {
+    EXPECT_EQ(FailureOf(CString(bad) + "/etc/passwd"), bad + invalid);
+  }
+  EXPECT_EQ(FailureOf(origin + "/a\r\nX-Injected: 1"), "找不到网络地址"_ansi + origin);
+  EXPECT_EQ(FailureOf(origin + "/a", "id=7\nX-Injected: 1"), "找不到网络地址"_ansi + origin);
+  EXPECT_THAT(peer.Requests(), IsEmpty());
+}
+
+TEST(HttpSend, TellsServerErrorsFromBrokenExchanges) {
+  const ScriptedPeer peer({ScriptedPeer::Reply(404, "page"), "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf",
+                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhalf\r\n",
+                           "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\n\r\n"});
+  const CString origin = "http://" + peer.Host();
+  const CString failed = "向服务器Get失败！错误号："_ansi;
+  EXPECT_EQ(FailureOf(origin + "/"), "网站服务器错误"_ansi + origin);
+  for (int reply = 1; reply < 4; ++reply) EXPECT_EQ(FailureOf(origin + "/").Find(failed), 0) << reply;
+  EXPECT_EQ(FailureOf(Formatted("http://127.0.0.1:%d/", test::kClosedPort)), Formatted("%s%d", failed, ECONNREFUSED));
+
+  TheWebIntervals().page.silence = 50ms;
+  EXPECT_EQ(FailureOf(origin + "/"), Formatted("%s%d", failed, ETIMEDOUT));
+  TheWebIntervals() = {};
+}
+
+TEST(HttpSend, RefusesACertificateThatNobodyVouchesFor) {
+  const test::ScratchFolder scratch;
+  ASSERT_EQ(test::RunProcess({"openssl", "req", "-x509", "-newkey", "ed25519", "-nodes", "-subj", "/CN=127.0.0.1",
+                              "-keyout", "server.pem", "-out", "server.pem"},
+                             scratch.Native())
+                .status,
+            0);
+  test::ChildProcess server({"openssl", "s_server", "-accept", "127.0.0.1:0", "-www", "-no_dhe"}, scratch.Native());
+  const std::string line = server.ReadLine();
+  ASSERT_THAT(line, testing::StartsWith("ACCEPT "));
+  constexpr int kNotVerified = 60;
+  EXPECT_EQ(FailureOf("https://" + line.substr(7) + "/"), Formatted("向服务器Get失败！错误号：%d"_ansi, kNotVerified));
+}
+
+}  // namespace
+}  // namespace dqv

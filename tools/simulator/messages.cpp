@@ -1,0 +1,63 @@
+#include <chrono>
+#include <memory>
+
+#include "dqv/platform/base/format.h"
+#include "dqv/platform/net/url.h"
+#include "services.h"
+
+namespace dqv::simulator {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct MessageLog {
+  std::vector<std::string> lines;
+  int hangUps = 0;
+};
+
+/// One client's place in the log.
+class Subscription {
+ public:
+  Subscription(const MessageLog& log, std::uint64_t after)
+      : log_(log), next_(after <= log.lines.size() ? after : 0), hangUps_(log.hangUps) {}
+
+  std::ptrdiff_t operator()(std::uint64_t /*position*/, std::span<char> buffer) {
+    constexpr std::chrono::seconds kHeartbeat(10);
+    if (hangUps_ != log_.hangUps) return Reply::kBreak;
+    while (unsent_.size() < buffer.size() && next_ < log_.lines.size()) unsent_ += log_.lines[next_++];
+    if (unsent_.empty() && Clock::now() > lastSent_ + kHeartbeat) unsent_ = "\n";
+
+    const std::size_t count = unsent_.copy(buffer.data(), buffer.size());
+    unsent_.erase(0, count);
+    if (count > 0) lastSent_ = Clock::now();
+    return static_cast<std::ptrdiff_t>(count);
+  }
+
+ private:
+  const MessageLog& log_;
+  std::size_t next_;
+  int hangUps_;
+  std::string unsent_;
+  Clock::time_point lastSent_;
+};
+
+}  // namespace
+
+void ServeMessages(Server& server) {
+  const auto log = std::make_shared<MessageLog>();
+  server.Route("/messages", [log](const Request& request) {
+    return Reply::Streamed(Reply::kEndless, Subscription(*log, request.Number("after")));
+  });
+  server.Route("/control/message", [log](const Request& request) {
+    log->lines.push_back(
+        FormatText("%u %u %s %s\n", {log->lines.size() + 1, request.Number("kind"), PercentEncode(request.Value("id")),
+                                     PercentEncode(request.Value("text"))}));
+    return Reply();
+  });
+  server.Route("/control/hang-up", [log](const Request&) {
+    ++log->hangUps;
+    return Reply();
+  });
+}
+
+}  // namespace dqv::simulator
