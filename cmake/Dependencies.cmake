@@ -14,6 +14,7 @@ pkg_check_modules(pugixml REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(sodium REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(tinyxml REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(xcb REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(zlib REQUIRED IMPORTED_TARGET zlib)
 
 # libbacktrace, and a demangler that does not allocate, come with g++ as static libraries. The shared C++ library stands
 # first, so that libsupc++ adds nothing else. core/internal/crash/symbols.cpp explains the wrapped function.

@@ -70,6 +70,43 @@ TEST_F(Zip, ReadsOtherToolsArchives) {
   EXPECT_TRUE(std::filesystem::is_directory(scratch.Native("out/folder")));
 }
 
+TEST_F(Zip, UnpacksEntriesWithSixtyFourBitFields) {
+  scratch.Write("in/clip", clip);
+  // The lowered limit gives small entries the form of those beyond 4 GiB.
+  Python("w",
+         "zipfile.ZIP64_LIMIT = 10; z.write('in/clip', 'stored'); z.write('in/clip', 'packed', zipfile.ZIP_DEFLATED); "
+         "z.writestr('late', 'x')");
+  ASSERT_TRUE(Unpack());
+  EXPECT_TRUE(scratch.Read("out/stored") == clip && scratch.Read("out/packed") == clip);
+  EXPECT_EQ(scratch.Read("out/late"), "x");
+
+  std::string archive = scratch.Read("a.zip");
+  archive[1000] ^= 1;
+  scratch.Write("a.zip", archive);
+  EXPECT_FALSE(Unpack());
+  EXPECT_TRUE(scratch.Read("out/stored") == clip);
+}
+
+TEST_F(Zip, PacksMoreEntriesThanSixteenBitsCount) {
+  std::filesystem::create_directory(scratch.Native("in"));
+  for (int number = 0; number < 256; ++number) {
+    scratch.Write("leaf/" + std::to_string(number), "");
+    std::filesystem::create_symlink("../leaf", scratch.Native("in/" + std::to_string(number)));
+  }
+  ASSERT_TRUE(Pack("in"));
+  EXPECT_THAT(test::RunProcess({"unzip", "-Zh", "a.zip"}, scratch.Native()).output, HasSubstr("entries: 65792"));
+  EXPECT_EQ(Python("r", "print(len(z.namelist()))"), "65792\n");
+}
+
+TEST_F(Zip, UnpacksEntriesBeyondASaturatedCount) {
+  Python("w", "[z.writestr(zipfile.ZipInfo('d/'), '') for _ in range(65536)]; z.writestr('last', 'x')");
+  std::string archive = scratch.Read("a.zip");
+  const std::size_t wideRecords = archive.rfind("PK\6\6");
+  scratch.Write("a.zip", archive.erase(wideRecords, archive.rfind("PK\5\6") - wideRecords));
+  ASSERT_TRUE(Unpack());
+  EXPECT_TRUE(scratch.Has("out/last"));
+}
+
 TEST_F(Zip, NothingLandsOutsideTheTarget) {
   scratch.Write("out/keep", "");
   scratch.Write("victim", "safe");

@@ -43,6 +43,17 @@ class IniTables : public testing::Test {
   CDataPatrol patrols;
 };
 
+TEST_F(IniTables, AFileThatCouldNotBeReadIsSetAside) {
+  const std::string text = "[ChannelGroup]\r\nGate;7=a_0;\r\n";
+  scratch.Write("channelGroup.ini", text);
+  {
+    const auto fault = test::FileFault::AtCall(0);
+    groups.ReadFile(path);
+  }
+  groups.WriteFile(path);
+  EXPECT_EQ(scratch.Read("channelGroup.ini.damaged"), text);
+}
+
 TEST_F(IniTables, GroupsAndPatrolsReplaceOnlyTheirOwnSections) {
   scratch.Write("channelGroup.ini", "[ChannelGroup]\r\nStale;1=a_0;\r\n[Other]\r\nk=v\r\n");
   AddGroup(groups, "7", "大门誠"_ansi, {"dvr1_0", "dvr1_3", "dvr1_0"});

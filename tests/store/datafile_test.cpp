@@ -199,6 +199,15 @@ TEST_F(DataFile, AFileThatDoesNotLoadIsSetAside) {
   }
 }
 
+TEST_F(DataFile, ABadStartDoesNotCostTheChannelGroupsTheirMembers) {
+  const std::string groups = "[ChannelGroup]\r\nGate;7=R_0;\r\n";
+  scratch.Write("config/Local/admin/channelGroup.ini", groups);
+  scratch.Write(kFile, "<WQvData><WQvData.Groups><WCData");
+  Restart();
+  store.SaveUserData();
+  EXPECT_EQ(scratch.Read("config/Local/admin/channelGroup.ini.damaged"), groups);
+}
+
 TEST_F(DataFile, AFullDiskOrAKillLeavesAWholeFile) {
   for (int i = 0; i < 200; ++i) AddBus(Formatted("R%d", i));
   store.WriteData();

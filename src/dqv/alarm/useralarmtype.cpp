@@ -7,23 +7,16 @@
 #include "dqv/platform/base/save.h"
 
 namespace dqv {
-namespace {
-
-bool HasSection(const CString& path, std::string_view section) {
-  return ReadProfile(path)->FindSection(section) != nullptr;
-}
-
-}  // namespace
 
 void CUserAlarmType::ReadFile(const CString& path) {
-  NoteLoadResult(path, HasSection(path, kSection));
+  NoteLoadResult(path, ReadProfile(path)->FindSection(kSection) != nullptr);
   CNameTable::ReadFile(path);
 }
 
 void CUserAlarmType::WriteFile(const CString& path) const {
   if (GetCount() == 0) {
-    // A file that we could not read may be the very reason why the table is empty.
-    if (HasSection(path, kSection)) unlink(ToNativePath(path).c_str());
+    // A file that we could not read may be the very reason why the table is empty. The save sets that aside.
+    if (PathExists(path) && SaveFile(path, "")) unlink(ToNativePath(path).c_str());
     return;
   }
   CString text = Formatted("[%s]\r\n", kSection);

@@ -33,6 +33,31 @@ zlib_filefunc64_def WritingTo(FileReplacement& file) {
   return calls;
 }
 
+/// The 64-bit end record, its locator and the plain end record.
+std::string WideEndRecords(std::uint64_t entries, std::uint64_t directoryStart, std::uint64_t directorySize) {
+  constexpr std::uint64_t kRestOfRecord = 44;
+  constexpr std::uint64_t kVersion = 45;
+  std::string bytes;
+  const auto put = [&](int size, std::initializer_list<std::uint64_t> values) {
+    for (const std::uint64_t value : values) {
+      for (int at = 0; at < size; ++at) bytes += static_cast<char>(value >> 8 * at);
+    }
+  };
+  bytes += "PK\6\6";
+  put(8, {kRestOfRecord});
+  put(2, {kVersion, kVersion});
+  put(8, {0, entries, entries, directorySize, directoryStart});
+  bytes += "PK\6\7";
+  put(4, {0});
+  put(8, {directoryStart + directorySize});
+  put(4, {1});
+  bytes += "PK\5\6";
+  put(2, {0, 0, kLargestZipCount, kLargestZipCount});
+  put(4, {directorySize, directoryStart});
+  put(2, {0});
+  return bytes;
+}
+
 class ArchiveWriter {
  public:
   explicit ArchiveWriter(const CString& path) : file_(path) {
@@ -60,13 +85,25 @@ class ArchiveWriter {
     return CloseEntry();
   }
 
-  bool Commit() { return Check(zipClose(std::exchange(zip_, nullptr), nullptr)) && file_.Commit(); }
+  bool Commit() {
+    const std::uint64_t directoryStart = file_.Position();
+    if (!Check(zipClose(std::exchange(zip_, nullptr), nullptr))) return false;
+    // minizip writes the 64-bit records for a large archive, but not for one with many entries.
+    if (entries_ > kLargestZipCount && directoryStart < UINT32_MAX) {
+      file_.Seek(directoryStart + directorySize_);
+      file_.Write(WideEndRecords(entries_, directoryStart, directorySize_));
+    }
+    return file_.Commit();
+  }
 
  private:
   bool Check(int status) { return isSound_ &= status == ZIP_OK && file_.Error() == 0; }
 
   bool OpenEntry(const CString& name, unsigned long attributes, std::uint64_t size) {
     if (!isSound_ || name.Bytes().size() > kLongestZipName) return false;
+    ++entries_;
+    directorySize_ += kZipDirectoryHeaderSize + name.Bytes().size();
+
     zip_fileinfo info{};
     info.tmz_date.tm_mon = -1;  // Months count from 0 here and from 1 in the file, whose date fields stay zero.
     info.external_fa = attributes;
@@ -81,6 +118,8 @@ class ArchiveWriter {
   FileReplacement file_;
   zipFile zip_ = nullptr;
   bool isSound_ = true;
+  std::uint64_t entries_ = 0;
+  std::uint64_t directorySize_ = 0;  ///< True below 4 GiB, where no entry has an extra field in the directory.
   std::string buffer_ = std::string(kZipChunkSize, '\0');
 };
 

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <memory>
 
 #include "dqv/core/fzip.h"
 #include "dqv/core/internal/folderwalk.h"
+#include "dqv/core/internal/widezipentry.h"
 #include "dqv/core/internal/zipformat.h"
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/save.h"
@@ -53,19 +55,25 @@ bool IsLink(const CString& path) {
   return lstat(ToExactNativePath(path).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-bool ExtractFile(unzFile zip, std::uint64_t size, const CString& path) {
-  if (IsLink(path) || unzOpenCurrentFile(zip) != UNZ_OK) return false;
-  FileReplacement file(path, {.isExactPath = true});
+bool UnpackCurrentEntry(unzFile zip, std::uint64_t size, FileReplacement& file) {
+  if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
   std::string buffer(std::min<std::uint64_t>(size, kZipChunkSize) + 1, '\0');
   int count = 0;
   while ((count = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
     if (!file.Write({buffer.data(), static_cast<std::size_t>(count)})) break;
   }
   // Closing compares the checksum, but only of an entry that reached its declared size.
-  return unzCloseCurrentFile(zip) == UNZ_OK && count == 0 && file.Position() == size && file.Commit();
+  return unzCloseCurrentFile(zip) == UNZ_OK && count == 0 && file.Position() == size;
 }
 
-bool ExtractEntry(unzFile zip, const CString& folder) {
+bool ExtractFile(unzFile zip, std::istream& archive, std::uint64_t size, const CString& path) {
+  if (IsLink(path)) return false;
+  FileReplacement file(path, {.isExactPath = true});
+  const std::optional<WideZipEntry> wide = ReadWideZipEntry(archive, unzGetOffset64(zip));
+  return (wide ? UnpackWideZipEntry(archive, *wide, file) : UnpackCurrentEntry(zip, size, file)) && file.Commit();
+}
+
+bool ExtractEntry(unzFile zip, std::istream& archive, const CString& folder) {
   unz_file_info64 info{};
   std::array<char, kLongestZipName + 1> name{};
   if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK ||
@@ -77,7 +85,27 @@ bool ExtractEntry(unzFile zip, const CString& folder) {
   if ((info.external_fa & kZipFolderAttribute) != 0 || FileNameOf(path).IsEmpty()) {
     return CreateRealFolders(folder, path);
   }
-  return CreateRealFolders(folder, FolderOf(path)) && ExtractFile(zip, info.uncompressed_size, folder + path);
+  return CreateRealFolders(folder, FolderOf(path)) && ExtractFile(zip, archive, info.uncompressed_size, folder + path);
+}
+
+/// Whether the directory ends with the current entry. minizip cannot tell its end from a damaged entry.
+bool IsLastEntry(unzFile zip, std::istream& archive) {
+  unz_file_info64 info{};
+  if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  const ZPOS64_T end = unzGetOffset64(zip) + kZipDirectoryHeaderSize + info.size_filename + info.size_file_extra +
+                       info.size_file_comment;
+  std::string mark(4, '\0');
+  archive.clear();
+  archive.seekg(static_cast<std::streamoff>(end)).read(mark.data(), std::ssize(mark));
+  return mark == "PK\5\6" || mark == "PK\6\6";
+}
+
+/// Older tools stop counting at the largest count, and go on adding entries.
+bool ExtractUncountedEntries(unzFile zip, std::istream& archive, const CString& folder) {
+  while (!IsLastEntry(zip, archive)) {
+    if (unzGoToNextFile(zip) != UNZ_OK || !ExtractEntry(zip, archive, folder)) return false;
+  }
+  return true;
 }
 
 /// minizip refuses to open an archive that consists of nothing but its end record.
@@ -102,10 +130,11 @@ int CFZip::ZipExtract(const char* archive, const char* folder) {
   if (!zip || unzGetGlobalInfo64(zip.get(), &info) != UNZ_OK) return IsEmptyArchive(archive);
 
   const CString target = ExactFolder(folder);
+  std::ifstream bytes(ToNativePath(archive), std::ios::binary);
   for (ZPOS64_T entry = 0; entry < info.number_entry; ++entry) {
-    if ((entry > 0 && unzGoToNextFile(zip.get()) != UNZ_OK) || !ExtractEntry(zip.get(), target)) return 0;
+    if ((entry > 0 && unzGoToNextFile(zip.get()) != UNZ_OK) || !ExtractEntry(zip.get(), bytes, target)) return 0;
   }
-  return 1;
+  return info.number_entry != kLargestZipCount || ExtractUncountedEntries(zip.get(), bytes, target);
 }
 
 }  // namespace dqv

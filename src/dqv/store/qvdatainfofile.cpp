@@ -127,6 +127,10 @@ void CQvDataInfo::ReadData(const CString& path) {
   }
 
   const ObjectPtr<WQvData> root = LoadDataFile(path);
+  if ((!root->GetCars() || !root->GetDevices()) && CFSystemApi::FindFile(path)) {
+    // Without their recorders the channel groups are about to lose every member.
+    NoteLoadResult(UserFile(kGroupFile), false);
+  }
   AddGroups(ItemsOf(root->GetGroups()), m_dataGroup);
   AddAutomaticGroup(GetData()->m_dataGroup);
 

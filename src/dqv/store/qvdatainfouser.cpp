@@ -8,7 +8,6 @@
 namespace dqv {
 namespace {
 
-constexpr const char* kGroupFile = "channelGroup.ini";
 constexpr const char* kMapFile = "Map2.xml";
 constexpr const char* kClipSection = "ClipDir";
 constexpr const char* kDiskSection = "HddDir";

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <unordered_set>
 
@@ -21,24 +22,23 @@ constexpr std::size_t kOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox
 /// The values that would not open. Only these are saved unchanged; a password that merely looks like one is sealed.
 class UnopenedValues {
  public:
-  static UnopenedValues& Instance() {
-    static UnopenedValues values;
-    return values;
-  }
-
   void Add(const CString& value) {
     const std::lock_guard lock(mutex_);
-    values_.insert(value);
+    if (!values_) values_ = std::make_unique<std::unordered_set<CString>>();
+    values_->insert(value);
   }
   bool Contains(const CString& value) {
     const std::lock_guard lock(mutex_);
-    return values_.contains(value);
+    return values_ && values_->contains(value);
   }
 
  private:
   std::mutex mutex_;
-  std::unordered_set<CString> values_;
+  std::unique_ptr<std::unordered_set<CString>> values_;
 };
+
+// Exists from the load on, so that it outlives a client's static object that saves in its destructor.
+constinit UnopenedValues unopenedValues;
 
 CString KeyPath() { return CDataEnvironment::GetData()->GetPathConfigMain() + "secret.key"; }
 
@@ -73,7 +73,7 @@ bool SecretBox::ReadOrMakeKey() const {
 }
 
 std::optional<CString> SecretBox::Seal(const CString& password) const {
-  if (password.IsEmpty() || (IsSealed(password) && UnopenedValues::Instance().Contains(password))) return password;
+  if (password.IsEmpty() || (IsSealed(password) && unopenedValues.Contains(password))) return password;
   if (!ReadOrMakeKey()) return std::nullopt;
 
   // Counting on from one random nonce is as safe as drawing each, and spares a system call for every password.
@@ -102,7 +102,7 @@ CString SecretBox::Open(const CString& stored) const {
   if (std::optional<CString> password = Unseal(std::string_view(stored).substr(kMark.size())))
     return std::move(*password);
 
-  UnopenedValues::Instance().Add(stored);
+  unopenedValues.Add(stored);
   if (!std::exchange(hasTraced_, true)) {
     CFSystemApi::Trace("\nQv_DQvPublicData: a password does not open with %s and is kept sealed ", KeyPath());
   }

@@ -3,7 +3,9 @@
 #include <unordered_set>
 
 #include "dqv/platform/base/escape.h"
+#include "dqv/platform/base/file.h"
 #include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/save.h"
 #include "dqv/platform/base/text.h"
 
 namespace dqv {
@@ -11,6 +13,7 @@ namespace dqv {
 void ForEachIniEntry(const CString& path, std::string_view section,
                      const std::function<void(std::string_view key, std::string_view value)>& visit) {
   const auto profile = ReadProfile(path);
+  if (profile->Text().empty() && ReadWholeFile(path) != "") NoteLoadResult(path, false);
   std::unordered_set<std::string_view> seen;
   for (const Profile::Entry& entry : profile->Entries(section)) {
     if (!entry.key.empty() && seen.insert(entry.key).second) visit(entry.key, entry.value);

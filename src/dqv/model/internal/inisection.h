@@ -11,7 +11,8 @@
 namespace dqv {
 
 /// Visits the section's entries in file order, with their whole values and still escaped. Unlike in a lookup, keys that
-/// differ in case are different. A line without a key and a repeat of a key are passed over.
+/// differ in case are different. A line without a key and a repeat of a key are passed over. A file that cannot
+/// be read is set aside by its next save.
 void ForEachIniEntry(const CString& path, std::string_view section,
                      const std::function<void(std::string_view key, std::string_view value)>& visit);
 
