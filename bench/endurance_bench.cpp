@@ -315,7 +315,8 @@ int main() {
   RaiseDescriptorLimit();
   TheDeviceIntervals().probe = 200ms;
   TheDeviceIntervals().retryUnit = 10ms;
-  TheHubIntervals() = {.call = {300ms, 2s}, .stream = {2s, {}}, .reconnect = 50ms};
+  TheHubIntervals().call = {300ms, 2s};
+  TheHubIntervals().reconnect = 50ms;
   TheDownloadIntervals().poll = 5ms;
   const test::ScratchStore scratch("[System]\nCheckDevPW=1\n");
 
