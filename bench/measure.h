@@ -22,6 +22,9 @@ void Require(bool holds, const char* what);
 double PeakMemoryMiB();
 void ResetPeakMemory();
 
+/// A fleet needs more descriptors than a process gets by default.
+void RaiseDescriptorLimit();
+
 /// Keeps the compiler from dropping a computation.
 template <class T>
 void Keep(const T& value) {

@@ -1,5 +1,4 @@
 #include <json/json.h>
-#include <sys/resource.h>
 
 #include <ctime>
 #include <semaphore>
@@ -126,11 +125,7 @@ void MeasureAlarms() {
 }  // namespace
 
 int main() {
-  rlimit descriptors{};
-  getrlimit(RLIMIT_NOFILE, &descriptors);
-  descriptors.rlim_cur = descriptors.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &descriptors);
-
+  RaiseDescriptorLimit();
   const test::ScratchEnvironment scratch;
   MeasureFleet();
   MeasureAlarms();

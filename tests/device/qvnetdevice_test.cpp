@@ -22,7 +22,9 @@ using testing::Return;
 
 class Recorders : public testing::Test {
  protected:
-  Recorders() { TheDeviceIntervals() = {.probe = 2ms, .retryUnit = 1ms, .stop = 1h, .stopAtExit = 1h}; }
+  Recorders() {
+    TheDeviceIntervals() = {.probe = 2ms, .retryUnit = 1ms, .openSpacing = 0ms, .stop = 1h, .stopAtExit = 1h};
+  }
   ~Recorders() override {
     manager.DeleteAll();
     TheDeviceIntervals() = {};
@@ -59,6 +61,15 @@ class Recorders : public testing::Test {
 void AlwaysThere(ScriptedDevice& device) {
   ON_CALL(device, OpenNetDevice).WillByDefault(Return(1));
   ON_CALL(device, GetDeviceInfo).WillByDefault(Return(1));
+}
+
+TEST_F(Recorders, WithoutARetryIntervalOpensAreStillSpaced) {
+  TheDeviceIntervals().retryUnit = 0ms;
+  TheDeviceIntervals().openSpacing = 1h;
+  const ScriptedDevices devices(
+      [](ScriptedDevice& device) { EXPECT_CALL(device, OpenNetDevice).Times(testing::AtMost(1)); });
+  Add("D1");
+  std::this_thread::sleep_for(50ms);
 }
 
 TEST_F(Recorders, ComeOnLineGoOffAndComeBackOverTheNetwork) {

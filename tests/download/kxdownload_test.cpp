@@ -228,6 +228,25 @@ TEST_F(BlockingJobsOnTheNetwork, AStoppedClipLeavesNoFileAndIsResumed) {
   EXPECT_TRUE(HoldsWholeClips(2));
 }
 
+TEST_F(BlockingJobsOnTheNetwork, AClipThatIsStoppedWhileItIsSyncedIsFinished) {
+  static std::atomic<bool> isSyncing;
+  const auto realSync = std::exchange(TheFileCalls().fsync, [](int) {
+    isSyncing = true;
+    std::this_thread::sleep_for(100ms);
+    return 0;
+  });
+  client.Add("1", "a", 10, scratch.Path());
+  std::thread worker([&] { client.manager.Start(); });
+  EXPECT_TRUE(Eventually([] { return isSyncing.load(); }));
+  client.manager.Stop();
+  worker.join();
+  TheFileCalls().fsync = realSync;
+
+  client.manager.Start();
+  EXPECT_THAT(client.reports, ElementsAre("a 4 100", "a 4 100"));
+  EXPECT_TRUE(HoldsWholeClips(1));
+}
+
 TEST_F(BlockingJobsOnTheNetwork, StopsAtAnyMomentFailNoClip) {
   client.Add("1", "a", 10, scratch.Path());
   simulator.Set("D1", {{"clipPauseAt", "1"}});

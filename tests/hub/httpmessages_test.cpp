@@ -44,7 +44,17 @@ TEST(BuiltInMessages, TheStreamReconnectsAndNeitherLosesNorRepeatsAMessage) {
   EXPECT_TRUE(Eventually([&] { return inbox.Lines().size() >= 2; }));
   manage.CloseMsgServer();
   EXPECT_THAT(inbox.Lines(), ElementsAre("1 3 车 1 超速 100%\n"_ansi, "1 5 D2 "));
-  EXPECT_THAT(simulator.Requests(), ElementsAre("GET /messages?after=0", "GET /messages?after=1"));
+
+  // Nor across a new connect, to a server that was restarted and has more messages by then than it had before.
+  simulator.Restart();
+  for (const char* text : {"a", "b", "c"}) simulator.SendMessage(5, "D3", text);
+  for (const std::size_t count : {6U, 7U}) {
+    ASSERT_TRUE(manage.ConnectMsgServer(kMessageServerType, "127.0.0.1", simulator.Port()));
+    simulator.SendMessage(5, "D3", std::to_string(count));
+    EXPECT_TRUE(Eventually([&] { return inbox.Lines().size() >= count; }));
+  }
+  EXPECT_THAT(inbox.Lines(),
+              ElementsAre(testing::_, testing::_, "1 5 D3 a", "1 5 D3 b", "1 5 D3 c", "1 5 D3 6", "1 5 D3 7"));
 }
 
 TEST(BuiltInMessages, BadLinesAreSkippedAndLongTextsCutOnACharacter) {

@@ -6,7 +6,9 @@
 
 namespace dqv::test {
 
-Simulator::Simulator() : process_({DQV_SIMULATOR}), port_(ToInt(process_.ReadLine())) {
+void Simulator::Restart() {
+  process_.emplace(std::vector<std::string>{DQV_SIMULATOR, std::to_string(port_)});
+  port_ = ToInt(process_->ReadLine());
   if (port_ == 0) throw std::runtime_error("the simulator did not start");
 }
 

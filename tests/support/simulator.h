@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@ namespace dqv::test {
 /// tools/simulator in a process of its own, on a free port. Text is UTF-8, and a call that fails throws.
 class Simulator {
  public:
-  Simulator();
+  Simulator() { Restart(); }
+
+  /// Ends it without warning, as a crash would.
+  void Kill() { process_.reset(); }
+  /// Kills it if it runs, and starts a new one on the same port, which knows nothing of the old one.
+  void Restart();
 
   int Port() const { return port_; }
   /// "127.0.0.1:port"
@@ -37,8 +43,8 @@ class Simulator {
   static std::string Clip(std::size_t size);
 
  private:
-  ChildProcess process_;
-  int port_;
+  std::optional<ChildProcess> process_;
+  int port_ = 0;
   HttpClient client_;
 };
 

@@ -11,6 +11,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct MessageLog {
+  /// The number of the first line. Taken from the clock, so that numbers go on rising when the simulator is restarted.
+  std::uint64_t first = std::chrono::system_clock::now().time_since_epoch() / std::chrono::microseconds(1);
   std::vector<std::string> lines;
   int hangUps = 0;
 };
@@ -19,7 +21,7 @@ struct MessageLog {
 class Subscription {
  public:
   Subscription(const MessageLog& log, std::uint64_t after)
-      : log_(log), next_(after <= log.lines.size() ? after : 0), hangUps_(log.hangUps) {}
+      : log_(log), next_(after - log.first < log.lines.size() ? after - log.first + 1 : 0), hangUps_(log.hangUps) {}
 
   std::ptrdiff_t operator()(std::uint64_t /*position*/, std::span<char> buffer) {
     constexpr std::chrono::seconds kHeartbeat(10);
@@ -50,8 +52,8 @@ void ServeMessages(Server& server) {
   });
   server.Route("/control/message", [log](const Request& request) {
     log->lines.push_back(
-        FormatText("%u %u %s %s\n", {log->lines.size() + 1, request.Number("kind"), PercentEncode(request.Value("id")),
-                                     PercentEncode(request.Value("text"))}));
+        FormatText("%u %u %s %s\n", {log->first + log->lines.size(), request.Number("kind"),
+                                     PercentEncode(request.Value("id")), PercentEncode(request.Value("text"))}));
     return Reply();
   });
   server.Route("/control/hang-up", [log](const Request&) {

@@ -32,10 +32,14 @@ int CKxDownload::Start() {
 
 int CKxDownload::Stop() {
   const std::lock_guard lock(mutex_);
-  // A clip that arrived since the last poll must count as finished: another attempt would fail on its own file.
-  if (std::exchange(isRunning_, false)) wasCompleteAtStop_ = transfer_->IsFinished();
+  if (!std::exchange(isRunning_, false)) return transfer_->Close();
   stopped_.notify_all();
-  return transfer_->Close();
+  // A clip that arrived since the last poll, or during the close, must count as finished: another attempt would fail
+  // on its own file.
+  const bool wasComplete = transfer_->IsFinished();
+  const int result = transfer_->Close();
+  wasCompleteAtStop_ = wasComplete || transfer_->IsFinished();
+  return result;
 }
 
 int CKxDownload::StartDownload() {

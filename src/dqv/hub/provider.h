@@ -68,6 +68,7 @@ class DQV_API CProviderNetDownload : public CProviderBase {
   virtual int GetNetDownloadFileState(std::uint64_t& whole, std::uint64_t& done) = 0;
   /// Answers the open question. A yes must name that question; a no may name either.
   virtual int SetNetDownloadInfo(int question, int isYes, int reserved) = 0;
+  /// A clip that arrives although it is being closed reads as finished afterwards.
   virtual int NetDownloadClose() = 0;
 };
 

@@ -11,6 +11,8 @@ struct DeviceIntervals {
   std::chrono::milliseconds probe = std::chrono::seconds(3);
   /// What [System] CheckOnline counts.
   std::chrono::milliseconds retryUnit = std::chrono::seconds(1);
+  /// The least time from the start of one open to the start of the next, whatever CheckOnline says.
+  std::chrono::milliseconds openSpacing{100};
   /// How long the end of a worker is awaited.
   std::chrono::milliseconds stop = std::chrono::seconds(5);
   std::chrono::milliseconds stopAtExit = std::chrono::seconds(3);

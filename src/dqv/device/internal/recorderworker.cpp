@@ -1,5 +1,7 @@
 #include "dqv/device/internal/recorderworker.h"
 
+#include <algorithm>
+
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
 #include "dqv/device/internal/deviceintervals.h"
@@ -17,6 +19,7 @@ struct SQvNetDeviceThreadContext {
   CString serviceHost;
   std::chrono::milliseconds probeInterval = TheDeviceIntervals().probe;
   std::chrono::milliseconds retryInterval{};
+  std::chrono::milliseconds openSpacing = TheDeviceIntervals().openSpacing;
   std::shared_ptr<EventPoster> events;
   HttpClient service;
   Event exit;
@@ -25,6 +28,7 @@ struct SQvNetDeviceThreadContext {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using Context = SQvNetDeviceThreadContext;
 
 constexpr int kDefaultRetrySeconds = 30;
@@ -46,9 +50,11 @@ void CopyDeviceConnectInfo(const SDataDeviceInfo& record, NetDeviceInfo& info) {
 /// False when the worker was stopped first.
 bool Connect(Context& context) {
   for (auto pause = context.retryInterval / 2; !context.exit.IsSet(); pause = context.retryInterval) {
+    const auto earliestNext = Clock::now() + context.openSpacing;
     if (context.device.OpenNetDevice(&context.connection) != 0) return true;
     context.device.CloseNetDevice();
-    context.exit.WaitFor(pause);
+    // A refusal comes at once, so without any pause each absent recorder would take a whole processor.
+    context.exit.WaitFor(std::max(pause, std::chrono::ceil<std::chrono::milliseconds>(earliestNext - Clock::now())));
   }
   return false;
 }
@@ -123,7 +129,6 @@ void SQvNetDevice::AskToStop() {
 }
 
 bool SQvNetDevice::AwaitEnd() {
-  using Clock = std::chrono::steady_clock;
   constexpr std::chrono::milliseconds kCloseAgain(50);
   const bool isProgramExit = CDataEnvironment::GetData()->GetIsProgramExit() == 1;
   const auto deadline = Clock::now() + (isProgramExit ? TheDeviceIntervals().stopAtExit : TheDeviceIntervals().stop);

@@ -80,7 +80,9 @@ int HttpDownload::SetNetDownloadInfo(int question, int isYes, int /*reserved*/) 
 
 int HttpDownload::NetDownloadClose() {
   const std::lock_guard lock(mutex_);
-  Reset();
+  if (transfer_ != nullptr) transfer_->End();
+  // A clip that is being synced cannot be stopped any more, and its owner must be able to learn that it arrived.
+  if (transfer_ == nullptr || transfer_->State() != kTaskFinished) Reset();
   link_.reset();
   return 1;
 }

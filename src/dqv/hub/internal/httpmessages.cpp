@@ -1,5 +1,7 @@
 #include "dqv/hub/internal/httpmessages.h"
 
+#include <utility>
+
 #include "dqv/hub/internal/hubintervals.h"
 #include "dqv/hub/internal/messagereader.h"
 #include "dqv/platform/net/url.h"
@@ -17,7 +19,8 @@ int HttpMessages::ConnectMsgServer(int /*type*/, const char* address, int port) 
   const std::string origin = HttpOrigin(AnsiToUtf8(CString(address)), port);
   if (port <= 0 || !IsHttpOrigin(origin)) return 0;
   CloseMsgServer();
-  stream_ = std::make_unique<Task>([this, origin](Task& task) { return Listen(task, origin); });
+  if (std::exchange(origin_, origin) != origin) lastNumber_ = 0;
+  stream_ = std::make_unique<Task>([this](Task& task) { return Listen(task); });
   return stream_->State() != kTaskFailed;
 }
 
@@ -26,13 +29,13 @@ int HttpMessages::CloseMsgServer() {
   return 1;
 }
 
-int HttpMessages::Listen(Task& task, const std::string& origin) {
+int HttpMessages::Listen(Task& task) {
   MessageReader reader([this](Tamso_MsgInfo& message, std::string& recorderId) {
     const std::lock_guard lock(callbackMutex_);
     if (callback_ != nullptr) callback_(user_, &message, recorderId.data());
   });
   HttpRequest request;
-  request.origin = origin;
+  request.origin = origin_;
   request.timeouts = TheHubIntervals().stream;
   request.receive = [&](std::string_view bytes, std::int64_t /*length*/) {
     reader.Read(bytes);
@@ -41,8 +44,9 @@ int HttpMessages::Listen(Task& task, const std::string& origin) {
 
   while (!task.IsStopped()) {
     reader.Restart();
-    request.target = "/messages?after=" + std::to_string(reader.LastNumber());
+    request.target = "/messages?after=" + std::to_string(lastNumber_);
     task.Send(request);
+    if (reader.LastNumber() != 0) lastNumber_ = reader.LastNumber();
     task.Sleep(TheHubIntervals().reconnect);
   }
   return kTaskFinished;

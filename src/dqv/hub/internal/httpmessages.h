@@ -8,7 +8,8 @@
 namespace dqv {
 
 /// The built-in provider's message stream. From a connect to a close it keeps reconnecting, and asks for the messages
-/// that it missed. The callback runs on the stream's thread, and must not call back in.
+/// that it missed. So does a new connect to the same server. The callback runs on the stream's thread, and must not
+/// call back in.
 class HttpMessages final : public CProviderNetManage {
  public:
   int RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback) override;
@@ -17,11 +18,13 @@ class HttpMessages final : public CProviderNetManage {
   int CloseMsgServer() override;
 
  private:
-  int Listen(Task& task, const std::string& origin);
+  int Listen(Task& task);
 
   std::mutex callbackMutex_;
   std::uintptr_t user_ = 0;
   MsgCallBack callback_ = nullptr;
+  std::string origin_;
+  std::uint64_t lastNumber_ = 0;  ///< Of the server at `origin_`. The stream's thread owns both while it runs.
   std::unique_ptr<Task> stream_;
 };
 

@@ -14,7 +14,7 @@ Task::Task(std::function<int(Task&)> work) {
   }
 }
 
-Task::~Task() {
+void Task::End() {
   Stop();
   if (thread_.joinable()) thread_.join();
 }

@@ -16,10 +16,12 @@ class Task {
  public:
   /// The work returns the final state. When the system has no thread for it, the task has failed.
   explicit Task(std::function<int(Task&)> work);
-  ~Task();
+  ~Task() { End(); }
 
   /// Makes `Send` and `Sleep` return, without waiting for the work to end. Any thread may call.
   void Stop();
+  /// Stops the work and waits for it, so that the state is final.
+  void End();
 
   int State() const { return state_; }
   std::uint64_t Whole() const { return whole_; }
