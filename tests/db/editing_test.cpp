@@ -126,7 +126,7 @@ TEST_P(DatabaseTest, ResyncReadsRowsAgain) {
 
 struct CarRecord : CADORecordBinding {
   std::vector<BoundField> GetBoundFields() override {
-    return {{"id", &id, nullptr, false}, {"plate", plate, &plateStatus}, {2, &seats, &seatsStatus}};
+    return {{"id", &id, nullptr, false}, {"车牌"_ansi, plate, &plateStatus}, {2, &seats, &seatsStatus}};
   }
 
   long id = 0;
@@ -140,7 +140,7 @@ TEST_P(DatabaseTest, ABoundRecordFollowsTheCursorAndCanBeAdded) {
   AddCars();
   auto car = std::make_unique<CarRecord>();
   EXPECT_FALSE(rs.Open("SELECT id FROM car") && rs.RecordBinding(*car));
-  ASSERT_TRUE(rs.Open(kCars) && rs.RecordBinding(*car));
+  ASSERT_TRUE(rs.Open("SELECT id, plate AS 车牌, seats FROM car ORDER BY id"_ansi) && rs.RecordBinding(*car));
   EXPECT_STREQ(car->plate, "bus");
   EXPECT_EQ(car->seats, 40);
   EXPECT_TRUE(rs.Move(3));
