@@ -87,6 +87,16 @@ TEST_P(DatabaseTest, WritesGoToTheColumnBehindAnAlias) {
   EXPECT_NE(rs.GetFieldAttributes("id") & adFldKeyColumn, 0);
 }
 
+TEST_P(DatabaseTest, ATableThatIsMadeAgainIsWrittenWithItsNewTypes) {
+  for (const auto& [type, stored] : {std::pair("INTEGER", "7"), std::pair("TEXT", "007")}) {
+    Run(Formatted("CREATE TABLE t (id SERIAL PRIMARY KEY, code %s)", type));
+    EXPECT_TRUE(rs.Open("SELECT * FROM t") && rs.AddNew() && rs.PutCollect("code", "007") && rs.Update());
+    EXPECT_TRUE(rs.Resync()) << db.GetLastErrorText();
+    EXPECT_EQ(Query("SELECT code FROM t"), stored);
+    Run("DROP TABLE t");
+  }
+}
+
 TEST_P(DatabaseTest, ABatchWaitsUntilItIsWrittenOrCancelled) {
   AddCars();
   const std::string before = Query(kCars);
