@@ -74,6 +74,8 @@ TEST_F(ParameterTest, ConvertsValues) {
   int narrow = 7;
   EXPECT_FALSE(large.SetValue(1L << 31) && large.GetValue(narrow));
   EXPECT_EQ(narrow, 7);
+  short small = 0;
+  EXPECT_FALSE(large.SetValue(_variant_t(40'000, VT_UI2)) && large.GetValue(small));
 }
 
 TEST_F(ParameterTest, AMissingOneGivesTheFailureValue) {

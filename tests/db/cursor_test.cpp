@@ -43,7 +43,9 @@ TEST_P(DatabaseTest, MovesCountsAndPages) {
 
   ASSERT_TRUE(rs.Open("SELECT * FROM car WHERE id < 0"));
   EXPECT_TRUE(rs.IsBOF() && rs.IsEOF() && !rs.Find("id = 1"));
+  EXPECT_FALSE(rs.MoveFirst() || rs.MoveLast());
   EXPECT_EQ(rs.GetPageCount(), 0);
+  EXPECT_TRUE(rs.Save(scratch.Path("none.xml")));
 }
 
 TEST_F(SqliteTest, AForwardOnlyCursorIsCountedByAWalkThatEndsOnAnError) {
@@ -52,7 +54,9 @@ TEST_F(SqliteTest, AForwardOnlyCursorIsCountedByAWalkThatEndsOnAnError) {
   EXPECT_EQ(rs.GetRecordset()->GetRecordCount(), -1);
   EXPECT_EQ(rs.GetRecordCount(), 5);
   EXPECT_EQ(Id(), 2);
-  rs.PutCollect("plate", "bus");
+  EXPECT_TRUE(rs.SetFilter("id < 0"));
+  EXPECT_EQ(rs.GetRecordCount(), 0);
+  EXPECT_TRUE(rs.SetFilter("") && rs.MoveNext() && rs.PutCollect("plate", "bus"));
   EXPECT_EQ(rs.GetRecordCount(), -1);
 
   rs.GetRecordset() = nullptr;

@@ -87,6 +87,16 @@ TEST_P(DatabaseTest, WritesGoToTheColumnBehindAnAlias) {
   EXPECT_NE(rs.GetFieldAttributes("id") & adFldKeyColumn, 0);
 }
 
+TEST_P(DatabaseTest, ATableThatIsMadeAgainIsWrittenWithItsNewTypes) {
+  for (const auto& [type, stored] : {std::pair("INTEGER", "7"), std::pair("TEXT", "007")}) {
+    Run(Formatted("CREATE TABLE t (id SERIAL PRIMARY KEY, code %s)", type));
+    EXPECT_TRUE(rs.Open("SELECT * FROM t") && rs.AddNew() && rs.PutCollect("code", "007") && rs.Update());
+    EXPECT_TRUE(rs.Resync()) << db.GetLastErrorText();
+    EXPECT_EQ(Query("SELECT code FROM t"), stored);
+    Run("DROP TABLE t");
+  }
+}
+
 TEST_P(DatabaseTest, ABatchWaitsUntilItIsWrittenOrCancelled) {
   AddCars();
   const std::string before = Query(kCars);
@@ -126,7 +136,7 @@ TEST_P(DatabaseTest, ResyncReadsRowsAgain) {
 
 struct CarRecord : CADORecordBinding {
   std::vector<BoundField> GetBoundFields() override {
-    return {{"id", &id, nullptr, false}, {"plate", plate, &plateStatus}, {2, &seats, &seatsStatus}};
+    return {{"id", &id, nullptr, false}, {"车牌"_ansi, plate, &plateStatus}, {2, &seats, &seatsStatus}};
   }
 
   long id = 0;
@@ -140,7 +150,7 @@ TEST_P(DatabaseTest, ABoundRecordFollowsTheCursorAndCanBeAdded) {
   AddCars();
   auto car = std::make_unique<CarRecord>();
   EXPECT_FALSE(rs.Open("SELECT id FROM car") && rs.RecordBinding(*car));
-  ASSERT_TRUE(rs.Open(kCars) && rs.RecordBinding(*car));
+  ASSERT_TRUE(rs.Open("SELECT id, plate AS 车牌, seats FROM car ORDER BY id"_ansi) && rs.RecordBinding(*car));
   EXPECT_STREQ(car->plate, "bus");
   EXPECT_EQ(car->seats, 40);
   EXPECT_TRUE(rs.Move(3));

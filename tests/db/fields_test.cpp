@@ -74,6 +74,10 @@ TEST_F(SqliteTest, MismatchedTypesAreTraced) {
   EXPECT_EQ(strict, 7U);
   EXPECT_FALSE(rs.GetCollect("nope", strict) || Traced("Warning"));
   EXPECT_EQ(strict, 0U);
+  DWORD count = 4'000'000'000;
+  EXPECT_FALSE(rs.GetCollect("id", count));
+  EXPECT_TRUE(rs.PutCollect("big", count) && rs.Update());
+  EXPECT_EQ(Get<DWORD>(rs, "big"), 4'000'000'000);
 
   Run("UPDATE t SET small = 'many', big = 2.5, seen = 'soon'");
   EXPECT_EQ(Query("SELECT small, big, seen FROM t"), "many,2.50000000,soon");
@@ -119,6 +123,10 @@ TEST_P(DatabaseTest, LongDataIsNeverCut) {
   EXPECT_TRUE(rs.AppendChunk("data", "", 0) && rs.Update() && rs.Requery());
   EXPECT_FALSE(rs.IsFieldNull("data"));
   EXPECT_EQ(Chunk(rs, "data"), "");
+
+  char first = 0;
+  EXPECT_TRUE(rs.Open("SELECT data FROM t") && rs.AppendChunk(0, "x", 1) && rs.GetChunk(0L, &first));
+  EXPECT_EQ(first, 'x');
 }
 
 TEST_F(SqliteTest, ReadsABitmapAndRefusesADamagedOne) {

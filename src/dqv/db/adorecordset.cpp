@@ -156,7 +156,7 @@ long CAdoRecordSet::GetRecordCount() {
 long CAdoRecordSet::CountByWalking() {
   const long position = recordset_->GetAbsolutePosition();
   long count = 0;
-  for (recordset_->MoveFirst(); !recordset_->GetEOF(); recordset_->MoveNext()) ++count;
+  for (recordset_->Move(0, int{adBookmarkFirst}); !recordset_->GetEOF(); recordset_->MoveNext()) ++count;
   SetAbsolutePosition(static_cast<int>(position));
   return count;
 }

@@ -64,6 +64,7 @@ class DQV_API CAdoRecordSet {
   /// Adds and stores a record with these values. A failure leaves nothing pending, and the client's record as it was.
   BOOL AddNew(CADORecordBinding& record);
 
+  /// These two fail when there is no record.
   BOOL MoveFirst();
   BOOL MoveLast();
   BOOL MovePrevious();
@@ -115,8 +116,8 @@ class DQV_API CAdoRecordSet {
   DataTypeEnum GetFieldType(const ItemKey& field) const;
   BOOL IsFieldNull(const ItemKey& field) const;
 
-  /// A value that is not of the field's own type is traced, and converted if it can be. An empty text is written as
-  /// null; an invalid amount is refused.
+  /// A value that is not of the field's own type is traced, and converted if it can be. An empty text and a time
+  /// that is not valid are written as null; an invalid amount is refused.
   BOOL PutCollect(const ItemKey& field, const _variant_t& value);
   BOOL PutCollect(const ItemKey& field, bool value);
   BOOL PutCollect(const ItemKey& field, BYTE value);
@@ -124,6 +125,7 @@ class DQV_API CAdoRecordSet {
   BOOL PutCollect(const ItemKey& field, int value);
   BOOL PutCollect(const ItemKey& field, long value);
   BOOL PutCollect(const ItemKey& field, unsigned long value);
+  BOOL PutCollect(const ItemKey& field, DWORD value) { return PutCollect(field, static_cast<unsigned long>(value)); }
   BOOL PutCollect(const ItemKey& field, float value);
   BOOL PutCollect(const ItemKey& field, double value);
   BOOL PutCollect(const ItemKey& field, const COleDateTime& value);
@@ -142,9 +144,10 @@ class DQV_API CAdoRecordSet {
   BOOL GetCollect(const ItemKey& field, double& value) const;
   BOOL GetCollect(const ItemKey& field, COleDateTime& value) const;
   BOOL GetCollect(const ItemKey& field, COleCurrency& value) const;
-  /// Stricter: these take only integers of 32 or 64 bits, and only 4-byte reals and integers of 8 or 16 bits. Any other
-  /// type gives FALSE and leaves the variable alone.
+  /// Stricter: an unsigned variable takes only integers of 32 bits, and those of 64 that it can hold; a `float` takes
+  /// only 4-byte reals and integers of 8 or 16 bits. Anything else gives FALSE and leaves the variable alone.
   BOOL GetCollect(const ItemKey& field, unsigned long& value) const;
+  BOOL GetCollect(const ItemKey& field, DWORD& value) const;
   BOOL GetCollect(const ItemKey& field, float& value) const;
   /// Takes every type, and leaves the variable alone on a failure. Reading a closed record set by name shows a message.
   BOOL GetCollect(const ItemKey& field, CString& value) const;
@@ -158,6 +161,13 @@ class DQV_API CAdoRecordSet {
   BOOL GetChunk(const ItemKey& field, void* buffer) const;
   /// The field holds the bytes of a BMP file. A failure leaves the bitmap as it was.
   BOOL GetChunk(const ItemKey& field, CBitmap& bitmap) const;
+  /// The bitmap's handle would be taken for a buffer.
+  BOOL GetChunk(const FieldPtr& field, CBitmap& bitmap) const = delete;
+
+  // These keep index 0 from being taken for a null field.
+  BOOL AppendChunk(long index, const void* data, UINT size) { return AppendChunk(ItemKey(index), data, size); }
+  BOOL GetChunk(long index, void* buffer) const { return GetChunk(ItemKey(index), buffer); }
+  BOOL GetChunk(long index, CBitmap& bitmap) const { return GetChunk(ItemKey(index), bitmap); }
 
  protected:
   void Release();

@@ -19,6 +19,12 @@ std::optional<unsigned long> ToUnsignedLong(const _variant_t& value) {
   return std::nullopt;
 }
 
+std::optional<DWORD> ToDword(const _variant_t& value) {
+  const std::optional<unsigned long> number = ToUnsignedLong(value);
+  if (!number || !std::in_range<DWORD>(*number)) return std::nullopt;
+  return static_cast<DWORD>(*number);
+}
+
 std::optional<float> ToFloat(const _variant_t& value) {
   const auto kTaken = {VT_EMPTY, VT_NULL, VT_R4, VT_I1, VT_UI1, VT_I2, VT_UI2};
   if (std::ranges::count(kTaken, value.Type()) == 0) return std::nullopt;
@@ -118,6 +124,7 @@ BOOL CAdoRecordSet::GetCollect(const ItemKey& field, BYTE& value) const { return
 BOOL CAdoRecordSet::GetCollect(const ItemKey& field, short& value) const { return Read(field, value, VariantToShort); }
 BOOL CAdoRecordSet::GetCollect(const ItemKey& field, int& value) const { return Read(field, value, VariantToInt); }
 BOOL CAdoRecordSet::GetCollect(const ItemKey& field, long& value) const { return Read(field, value, VariantToLong); }
+BOOL CAdoRecordSet::GetCollect(const ItemKey& field, DWORD& value) const { return ReadStrictly(field, value, ToDword); }
 BOOL CAdoRecordSet::GetCollect(const ItemKey& field, float& value) const { return ReadStrictly(field, value, ToFloat); }
 
 BOOL CAdoRecordSet::GetCollect(const ItemKey& field, unsigned long& value) const {

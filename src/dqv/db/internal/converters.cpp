@@ -49,8 +49,9 @@ BYTE VariantToByte(const _variant_t& value) {
 
 short VariantToShort(const _variant_t& value) {
   if (IsByte(value)) return VariantToByte(value);
-  const bool fits = value.Type() == VT_BOOL || value.Type() == VT_I2 || value.Type() == VT_UI2;
-  return fits ? static_cast<short>(value.Integer()) : Default<short>(value);
+  if (value.Type() != VT_BOOL && value.Type() != VT_I2 && value.Type() != VT_UI2) return Default<short>(value);
+  if (!std::in_range<short>(value.Integer())) ThrowOutOfRange();
+  return static_cast<short>(value.Integer());
 }
 
 long VariantToLong(const _variant_t& value) {

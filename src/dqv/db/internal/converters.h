@@ -13,6 +13,7 @@ COleDateTime VariantToDateTime(const _variant_t& value);
 COleCurrency VariantToCurrency(const _variant_t& value);
 bool VariantToBool(const _variant_t& value);
 BYTE VariantToByte(const _variant_t& value);
+/// Throws `_com_error` for an unsigned 16-bit number that a `short` cannot hold.
 short VariantToShort(const _variant_t& value);
 /// A real is rounded with halves going up, a decimal or an amount with halves going to the even neighbour. Throws
 /// `_com_error` for a number that a `long` cannot hold.

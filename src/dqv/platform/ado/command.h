@@ -59,11 +59,8 @@ class DQV_API Command {
   ~Command();
 
   void PutActiveConnection(const _ConnectionPtr& connection) { connection_ = connection; }
-  CString GetCommandText() const { return text_; }
   void PutCommandText(const CString& text) { text_ = text; }
-  CommandTypeEnum GetCommandType() const { return type_; }
   void PutCommandType(CommandTypeEnum type);
-  long GetCommandTimeout() const { return timeout_; }
   void PutCommandTimeout(long seconds);
   /// A command is busy only inside `Execute`.
   long GetState() const { return adStateClosed; }

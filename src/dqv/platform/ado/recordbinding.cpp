@@ -85,6 +85,10 @@ void BoundField::Store(const _variant_t& value) const {
   if (status != nullptr) *status = result;
 }
 
+ItemKey BoundField::Key() const {
+  return std::visit([](const auto& indexOrName) { return ItemKey(indexOrName); }, field);
+}
+
 _variant_t BoundField::Load() const {
   if (status != nullptr && *status == adFldNull) return _variant_t::Null();
   return std::visit([](auto source) { return ValueOf(source); }, member);

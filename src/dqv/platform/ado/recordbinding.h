@@ -21,8 +21,10 @@ struct DQV_API BoundField {
   void Store(const _variant_t& value) const;
   /// Null when the status says so.
   _variant_t Load() const;
+  /// Good for as long as this object is.
+  ItemKey Key() const;
 
-  ItemKey field;
+  std::variant<long, CString> field;  ///< Its index or its name.
   Member member;
   ADOFieldStatusEnum* status = nullptr;
   /// False for a field that the database fills, such as a counter.

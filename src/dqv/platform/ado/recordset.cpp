@@ -118,7 +118,7 @@ void Recordset::Save(const CString& file, PersistFormatEnum format) {
     if (rowset.rows[number].state == RowState::Deleted && cursor.Passes(rowset.rows[number])) numbers.push_back(number);
   }
   if (!SaveFile(file, WriteRowsetXml(rowset, numbers))) throw _com_error(adErrWriteFile, "The file cannot be written.");
-  MoveFirst();
+  PutBookmark(int{adBookmarkFirst});
 }
 
 _RecordsetPtr Recordset::Clone(LockTypeEnum lockType) {
@@ -168,10 +168,7 @@ void Recordset::PutMaxRecords(long count) {
   maxRecords_ = count;
 }
 
-void Recordset::PutCacheSize(long size) {
-  RequireArgument(size > 0);
-  cacheSize_ = size;
-}
+void Recordset::PutCacheSize(long size) { RequireArgument(size > 0); }
 
 void Recordset::PutPageSize(long size) {
   RequireArgument(size > 0);

@@ -48,7 +48,7 @@ class DQV_API Recordset : public std::enable_shared_from_this<Recordset> {
   long GetMaxRecords() const { return maxRecords_; }
   void PutMaxRecords(long count);
 
-  long GetCacheSize() const { return cacheSize_; }
+  /// Only checks the size, since every row is in memory.
   void PutCacheSize(long size);
   long GetPageSize() const { return pageSize_; }
   void PutPageSize(long size);
@@ -67,8 +67,9 @@ class DQV_API Recordset : public std::enable_shared_from_this<Recordset> {
   /// A bookmark is a real. Wherever one is taken, an integer is a `BookmarkEnum` and anything empty the current record.
   _variant_t GetBookmark() const;
   void PutBookmark(const _variant_t& bookmark);
-  void MoveFirst();
-  void MoveLast();
+  /// These two fail when there is no record.
+  void MoveFirst() { MoveToEnd(adBookmarkFirst); }
+  void MoveLast() { MoveToEnd(adBookmarkLast); }
   void MoveNext() { Move(1); }
   void MovePrevious() { Move(-1); }
   void Move(long records, const _variant_t& start = {});
@@ -129,6 +130,7 @@ class DQV_API Recordset : public std::enable_shared_from_this<Recordset> {
   void RequireNoEdit() const;
   bool HasCount() const { return location_ != adUseServer || cursorType_ != adOpenForwardOnly; }
 
+  void MoveToEnd(BookmarkEnum end);
   Cursor& LeaveRecord();
   void Arrive();
 
@@ -137,7 +139,6 @@ class DQV_API Recordset : public std::enable_shared_from_this<Recordset> {
   CursorTypeEnum cursorType_ = adOpenForwardOnly;
   LockTypeEnum lockType_ = adLockReadOnly;
   long maxRecords_ = 0;
-  long cacheSize_ = 1;
   long pageSize_ = 10;
 
   // The rows come from either the query or the file.

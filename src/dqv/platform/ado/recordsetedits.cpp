@@ -57,7 +57,7 @@ void Recordset::Resync(AffectEnum records, ResyncEnum values) {
 void Recordset::BindToRecordset(CADORecordBinding& record) {
   boundRecord_.reset();
   const Rowset& rowset = Editor().Rows();
-  for (const BoundField& bound : record.GetBoundFields()) rowset.ColumnAt(bound.field);
+  for (const BoundField& bound : record.GetBoundFields()) rowset.ColumnAt(bound.Key());
   boundRecord_ = record.Watch();
   Arrive();
 }
@@ -67,7 +67,7 @@ void Recordset::AddNew(CADORecordBinding& record) {
   editor.AddNew();
   try {
     for (const BoundField& bound : record.GetBoundFields()) {
-      if (bound.isWritten) PutCollect(bound.field, bound.Load());
+      if (bound.isWritten) PutCollect(bound.Key(), bound.Load());
     }
     editor.Update();
   } catch (const _com_error&) {

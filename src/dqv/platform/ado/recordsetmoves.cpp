@@ -71,9 +71,10 @@ void Recordset::PutBookmark(const _variant_t& bookmark) {
   Arrive();
 }
 
-void Recordset::MoveFirst() { PutBookmark(int{adBookmarkFirst}); }
-
-void Recordset::MoveLast() { PutBookmark(int{adBookmarkLast}); }
+void Recordset::MoveToEnd(BookmarkEnum end) {
+  PutBookmark(int{end});
+  if (GetEOF()) throw _com_error(adErrNoCurrentRecord, "There is no record to move to.");
+}
 
 void Recordset::Move(long records, const _variant_t& start) {
   Cursor& cursor = LeaveRecord();
@@ -128,7 +129,7 @@ void Recordset::Arrive() {
   if (!record || editor_->IsAdding()) return;
   const std::optional<std::size_t> number = editor_->GetCursor().Current();
   if (!number || !editor_->Rows().rows[*number].IsVisible()) return;
-  for (const BoundField& bound : record->GetBoundFields()) bound.Store(GetCollect(bound.field));
+  for (const BoundField& bound : record->GetBoundFields()) bound.Store(GetCollect(bound.Key()));
 }
 
 }  // namespace dqv::ado

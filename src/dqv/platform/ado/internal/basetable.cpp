@@ -37,6 +37,7 @@ std::shared_ptr<BaseTable> BaseTable::Find(const std::shared_ptr<Database>& data
                                            std::vector<Column>& columns, long timeout) {
   const std::optional<SelectShape> shape = ReadSelectShape(sql);
   if (!shape) return nullptr;
+  database->ForgetPrepared();  // The table may have been altered since it was last written.
   auto table = std::make_shared<BaseTable>();
   table->database_ = database;
   table->timeout_ = timeout;

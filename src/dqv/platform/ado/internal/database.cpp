@@ -102,7 +102,7 @@ Result Database::Run(const CString& sql, std::span<Argument> arguments, const Ru
 
 Statement& Database::Prepared(const CString& sql) {
   if (const auto found = prepared_.find(sql); found != prepared_.end()) return found->second;
-  if (prepared_.size() >= kMostPrepared) prepared_.clear();
+  if (prepared_.size() >= kMostPrepared) ForgetPrepared();
   Statement& statement = prepared_.try_emplace(sql, *connection_, dialect_).first->second;
   try {
     statement.Prepare(sql);

@@ -34,6 +34,8 @@ class Database {
   CString FoldName(const CString& name) const;
 
   Result Run(const CString& sql, std::span<Argument> arguments = {}, const RunOptions& options = {});
+  /// A prepared statement keeps the column types that it first met, and would convert values to them.
+  void ForgetPrepared() { prepared_.clear(); }
   /// `call` is one of ODBC's catalogue functions.
   std::shared_ptr<Rowset> ReadCatalog(const std::function<SQLRETURN(SQLHSTMT)>& call);
   /// Fails as the driver would, with a record of our own.

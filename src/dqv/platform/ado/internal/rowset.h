@@ -19,9 +19,7 @@ struct Column {
   long size = 0;
   long attributes = 0;
   bool isAutoIncrement = false;
-  // What the driver says of the column's origin, if anything.
-  CString schema{};
-  CString table{};
+  CString schema{};  ///< That of the column's table, if the driver tells.
 };
 
 enum class RowState : BYTE {

@@ -121,8 +121,7 @@ Column Statement::Describe(SQLUSMALLINT number) const {
           .size = FixedSizeOf(type) > 0 ? FixedSizeOf(type) : variableSize,
           .attributes = attributes,
           .isAutoIncrement = isAutoIncrement != 0,
-          .schema = TextAttribute(number, SQL_DESC_SCHEMA_NAME),
-          .table = TextAttribute(number, SQL_DESC_BASE_TABLE_NAME)};
+          .schema = TextAttribute(number, SQL_DESC_SCHEMA_NAME)};
 }
 
 CString Statement::TextAttribute(SQLUSMALLINT number, SQLUSMALLINT attribute) const {
