@@ -221,6 +221,38 @@ TEST_P(QtWindows, AClientsControlEndsADialog) {
       });
 }
 
+TEST_P(QtWindows, AHiddenChildDialogTakesControls) {
+  const auto client = [] {
+    CWnd parent;
+    parent.Create("Parent", WS_VISIBLE, {100, 200, 500, 500});
+    Dialog page;
+    page.AddStyles(WS_CHILD);
+    QWidget* widget = nullptr;
+    page.prepare = [&] { widget = page.GetWidget(); };
+    EXPECT_TRUE(page.CreateMemoryDlg(&parent));
+    ASSERT_NE(widget, nullptr);
+    parent.ShowWindow(SW_HIDE);
+    parent.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(widget->isVisible());
+    page.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(widget->isVisible());
+  };
+  Run(client, [] {});
+}
+
+TEST_P(QtWindows, AnOpenWindowLetsTheClientQuit) {
+  const auto client = [] {
+    CWnd window;
+    window.Create("Open", WS_VISIBLE);
+    QEvent quit(QEvent::Quit);  // What QApplication::quit sends.
+    QApplication::sendEvent(qApp, &quit);
+    EXPECT_TRUE(quit.isAccepted());
+    PumpMessages();
+    EXPECT_EQ(window.GetSafeHwnd(), nullptr);
+  };
+  Run(client, [] {});
+}
+
 TEST_P(QtWindows, AWorkerShowsAMessageThroughTheClientsLoop) {
   const auto client = [] {
     QEventLoop loop;

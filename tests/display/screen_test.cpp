@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include <clocale>
 #include <fstream>
 
@@ -101,6 +103,20 @@ TEST(PlainClient, MayEndWithAWindowOpen) {
     window.Create("Left open", WS_VISIBLE);
     CClientDC(&window).TextOut(0, 0, "text");
     std::exit(window.IsWindowVisible() ? 0 : 1);
+  };
+  EXPECT_EXIT(end(), testing::ExitedWithCode(0), "");
+}
+
+TEST(PlainClient, KeepsItsQueueWhileStaticObjectsAreDestroyed) {
+  const auto end = [] {
+    PumpMessages();
+    std::atexit([] {
+      CWnd window;
+      const bool isDelivered = window.Create() && window.PostMessage(WM_CLOSE) &&
+                               PumpMessagesUntil([&] { return window.GetSafeHwnd() == nullptr; }, 10s);
+      std::_Exit(isDelivered && fcntl(MessageQueueDescriptor(), F_GETFD) >= 0 ? 0 : 1);
+    });
+    std::exit(2);
   };
   EXPECT_EXIT(end(), testing::ExitedWithCode(0), "");
 }

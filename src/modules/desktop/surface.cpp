@@ -102,7 +102,8 @@ class Canvas : public QWidget {
   }
 
   void closeEvent(QCloseEvent* event) override {
-    event->ignore();  // The window decides.
+    // The window decides what the user's click means. A client that quits closes it too, and gives up if it refuses.
+    event->setAccepted(!event->spontaneous());
     PostMessage(window_, WM_CLOSE);
   }
 

@@ -51,7 +51,7 @@ bool CDialog::Open(std::string_view dialogTemplate, CWnd* parent, bool isModal) 
   if (!Create(caption, header.style & ~WS_VISIBLE, PixelRect(header), parent)) return false;
 
   const bool isToBeShown = isModal || (header.style & WS_VISIBLE) != 0;
-  if (isToBeShown) CreateSurface();
+  CreateSurface();  // Also for a hidden dialog, since OnInitDialog adds the controls to it.
   // The child of a window that has not been shown yet gets its surface later.
   if (isToBeShown && !surface_ && (!IsChild() || EnumDisplayMonitors().empty())) {
     DestroyWindow();

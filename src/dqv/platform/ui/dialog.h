@@ -49,7 +49,8 @@ class DQV_API CDialog : public CWnd {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  /// The place to set the size and add controls: the window and its widget exist, but are not shown yet.
+  /// The place to set the size and add controls: the window and its widget exist, but are not shown yet. A child has
+  /// no widget while its parent has none.
   virtual BOOL OnInitDialog();
   virtual void DoDataExchange(CDataExchange* exchange);
   virtual void OnOK();

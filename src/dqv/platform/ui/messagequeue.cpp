@@ -15,7 +15,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void (
 
 BOOL IsWindow(HWND window) { return ThreadQueue::HasWindow(window); }
 
-int PumpMessages() { return ThreadQueue::Current()->Pump(); }
+int PumpMessages() { return ThreadQueue::Current().Pump(); }
 
 bool PumpMessagesUntil(const std::function<bool()>& isDone, std::chrono::milliseconds timeout) {
   using std::chrono::milliseconds;
@@ -30,6 +30,6 @@ bool PumpMessagesUntil(const std::function<bool()>& isDone, std::chrono::millise
   return true;
 }
 
-int MessageQueueDescriptor() { return ThreadQueue::Current()->WakeDescriptor(); }
+int MessageQueueDescriptor() { return ThreadQueue::Current().WakeDescriptor(); }
 
 }  // namespace dqv

@@ -21,7 +21,7 @@ CWnd::~CWnd() {
 }
 
 BOOL CWnd::Create(const CString& text, DWORD style, const CRect& rect, CWnd* parent, UINT id) {
-  if (m_hWnd != nullptr || ThreadQueue::Current()->WakeDescriptor() < 0) return FALSE;
+  if (m_hWnd != nullptr || ThreadQueue::Current().WakeDescriptor() < 0) return FALSE;
   parent_ = parent != nullptr ? parent->m_hWnd : nullptr;
   text_ = text;
   style_ = style;
@@ -62,11 +62,11 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 UINT CWnd::SetTimer(UINT id, UINT milliseconds, std::nullptr_t /*callback*/) {
   if (FromHandle(m_hWnd) == nullptr) return 0;
-  ThreadQueue::Current()->SetTimer(m_hWnd, id, std::chrono::milliseconds(milliseconds));
+  ThreadQueue::Current().SetTimer(m_hWnd, id, std::chrono::milliseconds(milliseconds));
   return id;
 }
 
-BOOL CWnd::KillTimer(UINT id) { return m_hWnd != nullptr && ThreadQueue::Current()->KillTimer(m_hWnd, id); }
+BOOL CWnd::KillTimer(UINT id) { return m_hWnd != nullptr && ThreadQueue::Current().KillTimer(m_hWnd, id); }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
   if (message == WM_TIMER) OnTimer(static_cast<UINT>(wParam));

@@ -68,7 +68,7 @@ class DQV_API CWnd {
   void ShowWindow(int command);
   /// FALSE without a display, whatever the style says.
   BOOL IsWindowVisible() const;
-  /// For a client that runs a Qt application, to add its controls to. Null for any other, and until first shown.
+  /// For a client that runs a Qt application, to add its controls to. Null for any other; see docs/display.md.
   QWidget* GetWidget() const;
 
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

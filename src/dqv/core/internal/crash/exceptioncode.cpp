@@ -40,6 +40,13 @@ constexpr Exception kExceptions[] = {
     {0xC0000093, "FLT_UNDERFLOW", SIGFPE, FPE_FLTUND},
     {0xC0000090, "FLT_INVALID_OPERATION", SIGFPE},
     {kStackOverflow, "STACK_OVERFLOW"},
+    // No signal stands for these.
+    {0x80000001, "GUARD_PAGE"},
+    {0xC0000008, "INVALID_HANDLE"},
+    {0xC0000025, "NONCONTINUABLE_EXCEPTION"},
+    {0xC0000026, "INVALID_DISPOSITION"},
+    {0xC000008D, "FLT_DENORMAL_OPERAND"},
+    {0xC0000092, "FLT_STACK_CHECK"},
 };
 
 /// Between the stack pointer and the top of the stack an access fails only when the stack has run out.

@@ -1,6 +1,7 @@
 #include "dqv/platform/ui/internal/threadqueue.h"
 
 #include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -20,6 +21,7 @@ struct WindowTable {
   std::mutex mutex;  // Taken before any queue's own.
   std::map<HWND, Entry> entries;
   std::uintptr_t lastHandle = 0;
+  std::shared_ptr<ThreadQueue> mainQueue;
 };
 
 WindowTable& Windows() {
@@ -29,7 +31,7 @@ WindowTable& Windows() {
 }
 
 // Identifies the calling thread even after its thread-local objects are destroyed, when static windows still exist.
-constinit thread_local const ThreadQueue* ownQueue = nullptr;
+constinit thread_local ThreadQueue* ownQueue = nullptr;
 
 void Deliver(const ThreadQueue::Message& message) {
   if (CWnd* window = ThreadQueue::FindOwnWindow(message.window)) {
@@ -44,17 +46,24 @@ void Deliver(const ThreadQueue::Message& message) {
 // One timer descriptor serves both purposes: a post sets it to a moment long past.
 ThreadQueue::ThreadQueue() : wake_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {}
 
-const std::shared_ptr<ThreadQueue>& ThreadQueue::Current() {
+ThreadQueue& ThreadQueue::Current() {
+  if (ownQueue != nullptr) return *ownQueue;
   thread_local const auto queue = std::make_shared<ThreadQueue>();
-  ownQueue = queue.get();
-  return queue;
+  if (gettid() == getpid()) {
+    // Static objects outlive the thread-local ones, and may still show a message or stop a timer.
+    WindowTable& table = Windows();
+    const std::lock_guard lock(table.mutex);
+    table.mainQueue = queue;
+  }
+  return *(ownQueue = queue.get());
 }
 
 HWND ThreadQueue::AddWindow(CWnd* window, HWND parent) {
+  std::shared_ptr<ThreadQueue> queue = Current().shared_from_this();
   WindowTable& table = Windows();
   const std::lock_guard lock(table.mutex);
   auto* const handle = reinterpret_cast<HWND>(++table.lastHandle);
-  table.entries.emplace(handle, WindowTable::Entry{window, parent, Current()});
+  table.entries.emplace(handle, WindowTable::Entry{window, parent, std::move(queue)});
   return handle;
 }
 

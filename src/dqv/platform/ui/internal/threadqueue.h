@@ -15,7 +15,7 @@ namespace dqv {
 class CWnd;
 
 /// The messages, timers and windows of one thread.
-class ThreadQueue {
+class ThreadQueue : public std::enable_shared_from_this<ThreadQueue> {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -27,7 +27,7 @@ class ThreadQueue {
     void (*discard)(WPARAM, LPARAM) = nullptr;
   };
 
-  static const std::shared_ptr<ThreadQueue>& Current();
+  static ThreadQueue& Current();
 
   // The table of all windows.
   static HWND AddWindow(CWnd* window, HWND parent);
