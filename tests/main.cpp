@@ -9,6 +9,10 @@ extern "C" DQV_API const char* __tsan_default_suppressions() {
          "called_from_lib:libdbus-1.so\ncalled_from_lib:libxcb.so\nmutex:libX11.so\n";
 }
 
+// The sanitizer guesses the size of a loaded module's thread-local block from its address, and when it guesses wrong
+// its leak check crashes. Without the guess it still scans those blocks, as the allocations that they are.
+extern "C" DQV_API const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 int main(int argc, char** argv) {
   // No test may open a window on the developer's screen.
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(variable);
