@@ -245,6 +245,22 @@ TEST_F(DataFile, OutsideLocalModeTheFleetIsTheUsersButTheUsersAreNot) {
   EXPECT_FALSE(store.GetUserPermission("DvrPtz", ""));
 }
 
+TEST_F(DataFile, EveryModeReadsTheFleetWhereItWroteIt) {
+  for (const int mode : {0, 1, 2, -1}) {
+    CDataEnvironment::GetData()->SetIsLocal(mode);
+    AddBus("R");
+    store.WriteData();
+    const bool isLocal = scratch.Has(kFile);
+    EXPECT_NE(isLocal, scratch.Has("config/Local/admin/data.xml")) << mode;
+    EXPECT_EQ(isLocal, mode != 0) << mode;
+    Restart();
+    EXPECT_EQ(store.m_dataDevice.GetCount(), 1) << mode;
+    fs::remove(scratch.Native(kFile));
+    fs::remove(scratch.Native("config/Local/admin/data.xml"));
+    Fleet::Empty();
+  }
+}
+
 TEST(Converters, CarryFoldersAndChannelGroups) {
   CDataFileDvrGroup folders;
   folders.AddData("root", EQvDataType_Folder_Main);

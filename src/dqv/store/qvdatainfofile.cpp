@@ -16,6 +16,9 @@ constexpr const char* kFileName = "data.xml";
 
 CString LocalDataFile() { return CDataEnvironment::GetData()->GetPathConfigMain() + kFileName; }
 
+/// Read and write must agree, or the fleet is saved where it is never read again.
+CString FleetFile() { return CDataEnvironment::GetData()->GetIsLocal() != 0 ? LocalDataFile() : UserFile(kFileName); }
+
 /// The root, with null lists where the file gave none.
 ObjectPtr<WQvData> LoadDataFile(const CString& path) {
   WQvData loaded;
@@ -116,7 +119,7 @@ bool FillRoot(WQvData& root, const CQvDataInfo& store) {
 }  // namespace
 
 void CQvDataInfo::ReadData() {
-  ReadData(CDataEnvironment::GetData()->GetIsLocal() != 0 ? LocalDataFile() : UserFile(kFileName));
+  ReadData(FleetFile());
 }
 
 void CQvDataInfo::ReadData(const CString& path) {
@@ -162,7 +165,7 @@ void CQvDataInfo::LoadUserPerssion() {
 }
 
 void CQvDataInfo::WriteData() {
-  WriteData(CDataEnvironment::GetData()->GetIsLocal() == 1 ? LocalDataFile() : UserFile(kFileName));
+  WriteData(FleetFile());
   SaveUserData_Map2();
 }
 
