@@ -82,17 +82,17 @@ TEST_F(Persistence, EveryByteStringComesBack) {
   EXPECT_EQ(node, nullptr);
 }
 
-TEST_F(Persistence, OnlyTheLongPropertiesEscapeTheCut) {
+TEST_F(Persistence, StringPropertiesComeBackWhole) {
   CString text;
   for (int i = 0; i < 200; ++i) text += "车"_ansi;
   WSDataDeviceInfo saved;
   saved.SetName(text);
+  saved.SetParentId(text.Left(255));
   saved.SetKey(text);
-  saved.SetInfoEx(text);
   WSDataDeviceInfo loaded;
   ASSERT_EQ(saved.SaveToFile(path) + loaded.LoadFromFile(path), 0);
-  EXPECT_EQ(loaded.GetName(), text.Left(254));
-  EXPECT_EQ(loaded.GetKey() + loaded.GetInfoEx(), text + text);
+  EXPECT_EQ(loaded.GetName() + loaded.GetKey(), text + text);
+  EXPECT_EQ(loaded.GetParentId(), text.Left(255));
 }
 
 TEST_F(Persistence, PropertiesReadWriteAndCompareSingleValues) {

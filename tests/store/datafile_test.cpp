@@ -245,6 +245,41 @@ TEST_F(DataFile, OutsideLocalModeTheFleetIsTheUsersButTheUsersAreNot) {
   EXPECT_FALSE(store.GetUserPermission("DvrPtz", ""));
 }
 
+TEST_F(DataFile, LongNamesAndIdsComeBackWhole) {
+  Restart();
+  const auto longText = [](const char* start) {
+    CString text = start + CString(std::string(150, 'x'));
+    for (int i = 0; i < 60; ++i) text += "车"_ansi;
+    return text;
+  };
+  SDataGroupInfo* group = Fleet::AddGroup(longText("group"), Fleet::AddGroup(longText("parent")));
+  group->name = longText("name");
+  SDataCarInfo* car = Fleet::AddCar(longText("car"), group);
+  car->name = longText("car name");
+  SDataDeviceInfo& recorder = *Fleet::AddRecorder(longText("recorder"), car);
+  recorder.name = longText("recorder name");
+  recorder.sIp = recorder.sUser = recorder.sServerIp = longText("address");
+  SDataChannelGroup channels;
+  CDataChannelGroup::InitData(channels);
+  channels.sId = "gate";
+  store.m_dataChannelGroup.AddData(channels);
+  SDataChannelGroupItem member;
+  member.sId = CDataChannelGroupItem::CreateId(recorder.sId, 0);
+  store.m_dataChannelGroup.AddItem("gate", &member);
+  const CString expected = Described(recorder) + "|" + group->name + "|" + car->name;
+  store.WriteData();
+  store.SaveUserData();
+
+  Restart();
+  const SDataDeviceInfo* loaded = store.m_dataDevice.GetData(longText("recorder"));
+  ASSERT_NE(loaded, nullptr);
+  const SDataGroupInfo* loadedGroup = store.m_dataGroup.GetData(longText("group"));
+  EXPECT_EQ(Described(*loaded) + "|" + loadedGroup->name + "|" + loaded->parent->name, expected);
+  EXPECT_EQ(loaded->parent->parent, loadedGroup);
+  EXPECT_EQ(loadedGroup->parent->sId, longText("parent"));
+  EXPECT_EQ(store.m_dataChannelGroup.GetData("gate")->pItems->GetCount(), 1);
+}
+
 TEST_F(DataFile, EveryModeReadsTheFleetWhereItWroteIt) {
   for (const int mode : {0, 1, 2, -1}) {
     CDataEnvironment::GetData()->SetIsLocal(mode);

@@ -120,9 +120,10 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
 
   static constexpr bool kIsObject = std::is_pointer_v<T>;
 
+  /// A string comes back as long as it was written.
   static bool ReadFrom(IDVRStream* node, const char* name, T& value) {
     if (name == nullptr) name = Field::kName;
-    if constexpr (Field::kIsLong) return DVRStreamReadWhole(node, name, value) != 0;
+    if constexpr (std::is_same_v<T, CString>) return DVRStreamReadWhole(node, name, value) != 0;
     return DVRStreamRead(node, name, value) != 0;
   }
 
@@ -150,28 +151,22 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
 
 // NOLINTBEGIN(bugprone-macro-parentheses): the arguments are names and types.
 
-#define DQV_DECLARE_PROPERTY(T, X, isLong)                                     \
+/// In a `CDVRDataObject`: declares the `int` or `CString` property `X` with its `GetX` and `SetX`.
+#define DQV_PROPERTY(T, X)                                                     \
   virtual T Get##X() const { return X.value_; }                                \
   virtual void Set##X(T value) { X.Change(std::move(value)); }                 \
   struct X##Field {                                                            \
     using Owner = Record;                                                      \
     static constexpr const char* kName = #X;                                   \
-    static constexpr bool kIsLong = isLong;                                    \
     static T Get(const Owner& owner) { return owner.Get##X(); }                \
     static void Set(Owner& owner, T value) { owner.Set##X(std::move(value)); } \
   };                                                                           \
   using property_getter_Set##X = dqv::CDVRProperty<X##Field, T>;               \
   property_getter_Set##X X = property_getter_Set##X(this)
 
-/// In a `CDVRDataObject`: declares the `int` or `CString` property `X` with its `GetX` and `SetX`.
-#define DQV_PROPERTY(T, X) DQV_DECLARE_PROPERTY(T, X, false)
-
-/// A string that is read back whole instead of being cut to 255 bytes.
-#define DQV_LONG_PROPERTY(X) DQV_DECLARE_PROPERTY(dqv::CString, X, true)
-
 /// A list, of which `SetX` takes a reference. `InitX` stores the bare pointer, with no counting and no notification.
 #define DQV_LIST_PROPERTY(List, X)                      \
-  DQV_DECLARE_PROPERTY(List*, X, false);                \
+  DQV_PROPERTY(List*, X);                               \
   virtual void Init##X(List* list) { X.value_ = list; } \
   static_assert(std::is_base_of_v<dqv::IDVRObject, List>)
 

@@ -52,13 +52,13 @@ class DQV_API WSDataDeviceInfo : public CDVRDataObject<WSDataDeviceInfo> {
   DQV_PROPERTY(int, PortWeb);
   DQV_PROPERTY(CString, User);
   /// The password, sealed.
-  DQV_LONG_PROPERTY(Key);
+  DQV_PROPERTY(CString, Key);
   DQV_PROPERTY(CString, ServerIp);
   DQV_PROPERTY(int, ServerPort);
   DQV_PROPERTY(int, ChannelCount);
   DQV_PROPERTY(int, MainCode);
   /// The channel names: "Name;first;second;".
-  DQV_LONG_PROPERTY(InfoEx);
+  DQV_PROPERTY(CString, InfoEx);
 };
 DQV_LIST_OF(WSDataDeviceInfo, WCDataDeviceInfo)
 
@@ -75,7 +75,7 @@ class DQV_API WSDataFileDvrGroupItem : public CDVRDataObject<WSDataFileDvrGroupI
  public:
   DQV_PROPERTY(CString, Id);
   DQV_PROPERTY(CString, Name);
-  DQV_LONG_PROPERTY(Data);
+  DQV_PROPERTY(CString, Data);
   DQV_PROPERTY(CString, ParentId);
   DQV_PROPERTY(int, Type);
 };
@@ -85,10 +85,10 @@ class DQV_API WSDataUserItem : public CDVRDataObject<WSDataUserItem> {
  public:
   DQV_PROPERTY(CString, Name);
   /// The password, sealed.
-  DQV_LONG_PROPERTY(Key);
+  DQV_PROPERTY(CString, Key);
   DQV_PROPERTY(int, UserType);
   /// The rights granted: "Type;first;second;".
-  DQV_LONG_PROPERTY(Data);
+  DQV_PROPERTY(CString, Data);
 };
 DQV_LIST_OF(WSDataUserItem, WCDataUserItem)
 
