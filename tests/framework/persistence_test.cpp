@@ -119,19 +119,25 @@ TEST_F(Persistence, WhatIsSoundLoadsAmongWhatIsNot) {
   std::string deep;
   for (int i = 0; i < 100'000; ++i) deep += "<WCDataGroupInfo>";
   for (int i = 0; i < 100'000; ++i) deep += "</WCDataGroupInfo>";
-  scratch.Write("a.xml", "<Any><Any.Groups><WCDataGroupInfo>text<Unknown/><a.WSDataGroupInfo/><XmlStream/>" + deep +
+  scratch.Write("a.xml", "<Any><Any.Groups><WCDataGroupInfo>text<Unknown/><a.b.WSDataGroupInfo Id='dotted'/><b./>"
+                             "<XmlStream/>" + deep +
                              "<WSDataGroupInfo Id='\xB3\xB5' Type='99999999999'/></WCDataGroupInfo></Any.Groups>"
-                             "<Any.Cars><WQvData/></Any.Cars><Any.Devices><Unknown/></Any.Devices></Any>");
+                             "<Any.Cars><WQvData/></Any.Cars><Any.Devices><Unknown/></Any.Devices>"
+                             "<Any.UserItem><x.WCDataUserItem><y.WSDataUserItem Name='u'/></x.WCDataUserItem>"
+                             "</Any.UserItem></Any>");
   WCDataCarInfo cars;
   WCDataDeviceInfo devices;
   WQvData root;
   root.SetCars(&cars);
   root.SetDevices(&devices);
   ASSERT_EQ(root.LoadFromFile(path), 0);
-  EXPECT_EQ(root.GetGroups()->GetCount(), 2);
-  EXPECT_EQ(root.GetGroups()->FindItem(1)->GetId(), "车"_ansi);
+  EXPECT_EQ(root.GetGroups()->GetCount(), 3);
+  EXPECT_EQ(root.GetGroups()->FindItem(0)->GetId(), "dotted");
+  EXPECT_EQ(root.GetGroups()->FindItem(2)->GetId(), "车"_ansi);
   EXPECT_EQ(root.GetCars(), nullptr);
   EXPECT_EQ(root.GetDevices(), &devices);
+  ASSERT_NE(root.GetUserItem(), nullptr);
+  EXPECT_EQ(root.GetUserItem()->FindItem(0)->GetName(), "u");
 }
 
 TEST_F(Persistence, FailuresChangeNeitherTheRecordNorTheFile) {
