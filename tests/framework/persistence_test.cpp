@@ -57,6 +57,21 @@ TEST_F(Persistence, ARootIsAReadableTreeOfElements) {
   EXPECT_EQ(loaded.GetCars(), nullptr);
 }
 
+TEST_F(Persistence, ARootReleasesTheListsThatItLoaded) {
+  WCDataGroupInfo groups;
+  WQvData saved;
+  saved.SetGroups(&groups);
+  ASSERT_EQ(saved.SaveToFile(path), 0);
+  auto loaded = std::make_unique<WQvData>();
+  ASSERT_EQ(loaded->LoadFromFile(path), 0);
+  WCDataGroupInfo* list = loaded->GetGroups();
+  list->AddRef();
+  loaded->Clone()->Release();
+  EXPECT_EQ(list->GetRefCount(), 2);
+  loaded.reset();
+  EXPECT_EQ(list->Release(), 0);
+}
+
 TEST_F(Persistence, EveryByteStringComesBack) {
   CStringArray texts = {" a\t\r\n b ", "_x41_", "_x41\x01", "_x", "乗_x5F_"_ansi, "&amp;\"'", "9 a:b", ""};
   for (int first = 1; first < 256; ++first) {

@@ -92,12 +92,13 @@ ObjectPtr<List> NewList() {
 
 /// False when a password cannot be sealed.
 bool FillRoot(WQvData& root, const CQvDataInfo& store) {
-  root.SetGroups(NewList<WCDataGroupInfo>().get());
-  root.SetCars(NewList<WCDataCarInfo>().get());
-  root.SetDevices(NewList<WCDataDeviceInfo>().get());
-  root.SetHddItem(NewList<WCDataFileDvrGroupItem>().get());
-  root.SetHddGroup(NewList<WCDataFileDvrGroup>().get());
-  root.SetUserItem(NewList<WCDataUserItem>().get());
+  // Handed over, so that the root releases them.
+  root.Groups.SetObject(NewList<WCDataGroupInfo>().get());
+  root.Cars.SetObject(NewList<WCDataCarInfo>().get());
+  root.Devices.SetObject(NewList<WCDataDeviceInfo>().get());
+  root.HddItem.SetObject(NewList<WCDataFileDvrGroupItem>().get());
+  root.HddGroup.SetObject(NewList<WCDataFileDvrGroup>().get());
+  root.UserItem.SetObject(NewList<WCDataUserItem>().get());
 
   for (const SDataGroupInfo& group : store.m_dataGroup) {
     if (IsSaved(group)) WriteGroupInfoObject(group, Append(root.GetGroups()));

@@ -108,8 +108,9 @@ class DQV_API WSDataChannelGroup : public CDVRDataObject<WSDataChannelGroup> {
 };
 DQV_LIST_OF(WSDataChannelGroup, WCDataChannelGroup)
 
-/// The root. Each list is null until it is set or loaded. A copy shares the lists, and a list that is a local variable
-/// must outlive the root.
+/// The root. Each list is null until it is set or loaded. A list given to a setter stays the caller's: the root holds a
+/// reference on it but never gives that up, so the list may end first. The lists that it loads, or is handed through a
+/// property's `SetObject`, the root releases when it ends. A copy shares the lists, and owns those the source owns.
 class DQV_API WQvData : public CDVRDataObject<WQvData> {
  public:
   DQV_LIST_PROPERTY(WCDataGroupInfo, Groups);
