@@ -179,14 +179,47 @@ TEST_F(DataFile, ASealedPasswordOutlivesALostKeyAndTampering) {
   }
 }
 
+TEST_F(DataFile, ADamagedKeyIsSetAsideAndANewOneSealsWhatIsNew) {
+  AddBus("R").sKey = "hunter2";
+  store.WriteData();
+  const std::string goodKey = scratch.Read(kKeyFile);
+  scratch.Write(kKeyFile, "\x9C\x01\xFE\x00\x42"s);
+  Fleet::Empty();
+  store.ReadData();
+  const CString sealed = store.m_dataDevice.GetData("R")->sKey;
+  AddBus("S").sKey = "entered later";
+  auto* layer = new CLayerInfo;
+  layer->m_chList.Adopt(std::make_unique<SDevChannelInfo>())->sKey = "on the map";
+  store.m_dataMap2Layer.AddData(layer);
+  store.WriteData();
+
+  EXPECT_EQ(scratch.Read(kKeyFile + ".damaged"s), "\x9C\x01\xFE\x00\x42"s);
+  EXPECT_EQ(scratch.Read(kKeyFile).size(), goodKey.size());
+  EXPECT_NE(scratch.Read(kKeyFile), goodKey);
+  EXPECT_EQ(fs::status(scratch.Native(kKeyFile)).permissions(), fs::perms{0600});
+  EXPECT_THAT(scratch.Read(kFile), testing::AllOf(HasSubstr(sealed.Bytes()), HasSubstr("Id=\"S\""),
+                                                  Not(HasSubstr("entered later"))));
+  EXPECT_THAT(scratch.Read("config/Local/admin/Map2.xml"),
+              testing::AllOf(HasSubstr("Map2Ch"), HasSubstr("sealed1:"), Not(HasSubstr("on the map"))));
+
+  Restart();
+  EXPECT_EQ(store.m_dataDevice.GetData("R")->sKey, sealed);
+  EXPECT_EQ(store.m_dataDevice.GetData("S")->sKey, "entered later");
+  EXPECT_EQ(store.m_dataMap2Layer.GetAt(0)->m_chList[0]->sKey, "on the map");
+  scratch.Write(kKeyFile, goodKey);
+  Restart();
+  EXPECT_EQ(store.m_dataDevice.GetData("R")->sKey, "hunter2");
+}
+
 TEST_F(DataFile, WithoutAUsableKeyNothingIsSaved) {
-  scratch.Write(kKeyFile, "too short");
+  fs::create_directories(scratch.Native(kKeyFile));
   scratch.Write(kFile, "earlier");
   AddBus("R").sKey = "hunter2";
   const test::TraceCapture trace;
   store.WriteData();
   EXPECT_THAT(trace.Text(), HasSubstr("cannot save"));
-  EXPECT_EQ(scratch.Read(kFile) + ", " + scratch.Read(kKeyFile), "earlier, too short");
+  EXPECT_EQ(scratch.Read(kFile), "earlier");
+  EXPECT_TRUE(fs::is_directory(scratch.Native(kKeyFile)));
 }
 
 TEST_F(DataFile, AFileThatDoesNotLoadIsSetAside) {
