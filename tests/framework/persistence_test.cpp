@@ -134,10 +134,10 @@ TEST_F(Persistence, WhatIsSoundLoadsAmongWhatIsNot) {
   std::string deep;
   for (int i = 0; i < 100'000; ++i) deep += "<WCDataGroupInfo>";
   for (int i = 0; i < 100'000; ++i) deep += "</WCDataGroupInfo>";
-  scratch.Write("a.xml", "<Any><Any.Groups><WCDataGroupInfo>text<Unknown/><a.b.WSDataGroupInfo Id='dotted'/><b./>"
-                             "<XmlStream/>" + deep +
-                             "<WSDataGroupInfo Id='\xB3\xB5' Type='99999999999'/></WCDataGroupInfo></Any.Groups>"
-                             "<Any.Cars><WQvData/></Any.Cars><Any.Devices><Unknown/></Any.Devices>"
+  const std::string groups = "<WCDataGroupInfo>text<Unknown/><a.b.WSDataGroupInfo Id='dotted'/><b./><XmlStream/>" +
+                             deep + "<WSDataGroupInfo Id='\xB3\xB5' Type='99999999999'/></WCDataGroupInfo>";
+  scratch.Write("a.xml", "<Any><Any.Groups>" + groups +
+                             "</Any.Groups><Any.Cars><WQvData/></Any.Cars><Any.Devices><Unknown/></Any.Devices>"
                              "<Any.UserItem><x.WCDataUserItem><y.WSDataUserItem Name='u'/></x.WCDataUserItem>"
                              "</Any.UserItem></Any>");
   WCDataCarInfo cars;

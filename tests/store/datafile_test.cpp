@@ -197,8 +197,8 @@ TEST_F(DataFile, ADamagedKeyIsSetAsideAndANewOneSealsWhatIsNew) {
   EXPECT_EQ(scratch.Read(kKeyFile).size(), goodKey.size());
   EXPECT_NE(scratch.Read(kKeyFile), goodKey);
   EXPECT_EQ(fs::status(scratch.Native(kKeyFile)).permissions(), fs::perms{0600});
-  EXPECT_THAT(scratch.Read(kFile), testing::AllOf(HasSubstr(sealed.Bytes()), HasSubstr("Id=\"S\""),
-                                                  Not(HasSubstr("entered later"))));
+  EXPECT_THAT(scratch.Read(kFile),
+              testing::AllOf(HasSubstr(sealed.Bytes()), HasSubstr("Id=\"S\""), Not(HasSubstr("entered later"))));
   EXPECT_THAT(scratch.Read("config/Local/admin/Map2.xml"),
               testing::AllOf(HasSubstr("Map2Ch"), HasSubstr("sealed1:"), Not(HasSubstr("on the map"))));
 

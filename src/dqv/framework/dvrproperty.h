@@ -177,8 +177,8 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
   using property_getter_Set##X = dqv::CDVRProperty<X##Field, T>;               \
   property_getter_Set##X X = property_getter_Set##X(this)
 
-/// A list, of which `SetX` takes a reference that only a later `SetX` gives up. `InitX` stores the bare pointer, with no
-/// counting and no notification.
+/// A list, of which `SetX` takes a reference that only a later `SetX` gives up. `InitX` stores the bare pointer, with
+/// no counting and no notification.
 #define DQV_LIST_PROPERTY(List, X)                      \
   DQV_PROPERTY(List*, X);                               \
   virtual void Init##X(List* list) { X.value_ = list; } \

@@ -119,9 +119,7 @@ bool FillRoot(WQvData& root, const CQvDataInfo& store) {
 
 }  // namespace
 
-void CQvDataInfo::ReadData() {
-  ReadData(FleetFile());
-}
+void CQvDataInfo::ReadData() { ReadData(FleetFile()); }
 
 void CQvDataInfo::ReadData(const CString& path) {
   AddRoot(m_dataDirGroup, "EQvDataType_Folder_Main", EQvDataType_Folder_Main);
