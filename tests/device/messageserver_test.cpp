@@ -42,13 +42,18 @@ TEST_F(MessageServer, ConnectingAgainIsAnnouncedAndRemovesTheRecorders) {
   manager.AddDvr(&record);
 
   const CString server = simulator.Host();
+  const auto awaitStreams = [&](std::size_t count) {
+    EXPECT_TRUE(Eventually([&] { return simulator.Requests("/messages").size() == count; }));
+  };
   manager.ServerConnect("127.0.0.1", simulator.Port());
   EXPECT_EQ(Heard(), "close " + server + "connect " + server);
   EXPECT_EQ(manager.GetDvrHanndle(record.sId), nullptr);
+  awaitStreams(1);
 
   manager.ServerClose();
   manager.ServerRestart();
   EXPECT_EQ(Heard(), "connect " + server);
+  awaitStreams(2);
   // The second byte of 運 is a backslash in the code page.
   simulator.SendMessage(3, "车1", R"({"text":"運"})");
   EXPECT_TRUE(Eventually([&] { return !client.events.empty(); }));

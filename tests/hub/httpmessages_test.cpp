@@ -36,6 +36,7 @@ TEST(BuiltInMessages, TheStreamReconnectsAndNeitherLosesNorRepeatsAMessage) {
   manage.RegisterMsgCallBack(reinterpret_cast<std::uintptr_t>(&inbox), Inbox::Receive);
   ASSERT_TRUE(manage.ConnectMsgServer(kMessageServerType, "127.0.0.1", simulator.Port()));
   EXPECT_FALSE(manage.ConnectMsgServer(kMessageServerType, "127.0.0.1", 0));
+  ASSERT_TRUE(Eventually([&] { return !simulator.Requests("/messages").empty(); }));
 
   simulator.SendMessage(3, "车 1", "超速 100%\n");
   EXPECT_TRUE(Eventually([&] { return inbox.Lines().size() == 1; }));
@@ -55,6 +56,24 @@ TEST(BuiltInMessages, TheStreamReconnectsAndNeitherLosesNorRepeatsAMessage) {
   }
   EXPECT_THAT(inbox.Lines(),
               ElementsAre(testing::_, testing::_, "1 5 D3 a", "1 5 D3 b", "1 5 D3 c", "1 5 D3 6", "1 5 D3 7"));
+}
+
+TEST(BuiltInMessages, AClientHearsOnlyWhatIsRaisedAfterItConnects) {
+  TheHubIntervals().reconnect = 5ms;
+  test::Simulator servers[2];
+  Inbox inbox;
+  CNetManage manage;
+  manage.RegisterMsgCallBack(reinterpret_cast<std::uintptr_t>(&inbox), Inbox::Receive);
+  for (test::Simulator& server : servers) {
+    server.SendMessage(3, "D1", "old");
+    ASSERT_TRUE(manage.ConnectMsgServer(kMessageServerType, "127.0.0.1", server.Port()));
+    ASSERT_TRUE(Eventually([&] { return !server.Requests("/messages").empty(); }));
+    server.SendMessage(3, "D1", "new");
+  }
+  EXPECT_TRUE(Eventually([&] { return inbox.Lines().size() >= 2; }));
+  manage.CloseMsgServer();
+  EXPECT_THAT(inbox.Lines(), ElementsAre("1 3 D1 new", "1 3 D1 new"));
+  for (test::Simulator& server : servers) EXPECT_THAT(server.Requests("/messages"), ElementsAre("GET /messages"));
 }
 
 TEST(BuiltInMessages, BadLinesAreSkippedAndLongTextsCutOnACharacter) {

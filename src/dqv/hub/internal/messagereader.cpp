@@ -1,6 +1,7 @@
 #include "dqv/hub/internal/messagereader.h"
 
 #include <charconv>
+#include <utility>
 
 #include "dqv/platform/base/text.h"
 #include "dqv/platform/net/url.h"
@@ -28,8 +29,12 @@ void MessageReader::Read(std::string_view bytes) {
 
 void MessageReader::Deliver() {
   const std::vector<std::string_view> fields = Split(line_, ' ');
-  if (fields.size() != 4 || !IsDigits(fields[0]) || !IsDigits(fields[1])) return;
-  std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), lastNumber_);
+  const bool isPlace = std::exchange(isAtStart_, false) && fields.size() == 1 && IsDigits(fields[0]);
+  if (!isPlace && (fields.size() != 4 || !IsDigits(fields[0]) || !IsDigits(fields[1]))) return;
+  std::uint64_t number = 0;
+  if (std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), number).ec != std::errc()) return;
+  lastNumber_ = number;
+  if (isPlace) return;
 
   Tamso_MsgInfo message;
   message.source = Tamso_MsgInfo::kFromRecorder;
