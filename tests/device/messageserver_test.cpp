@@ -58,6 +58,10 @@ TEST_F(MessageServer, ConnectingAgainIsAnnouncedAndRemovesTheRecorders) {
   simulator.SendMessage(3, "车1", R"({"text":"運"})");
   EXPECT_TRUE(Eventually([&] { return !client.events.empty(); }));
   EXPECT_EQ(Heard(), "{\"DVRID\":\"车1\",\"text\":\"運\\\"}\n"_ansi);
+  // Nor do the bytes after it make an escape.
+  simulator.SendMessage(3, "车1", R"({"text":"運n運t"})");
+  EXPECT_TRUE(Eventually([&] { return !client.events.empty(); }));
+  EXPECT_EQ(Heard(), "{\"DVRID\":\"车1\",\"text\":\"運\\n運\\t\"}\n"_ansi);
 }
 
 TEST_F(MessageServer, MessagesAreDecodedOrDropped) {

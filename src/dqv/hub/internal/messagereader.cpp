@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "dqv/core/internal/json.h"
 #include "dqv/platform/base/text.h"
 #include "dqv/platform/net/url.h"
 
@@ -39,7 +40,8 @@ void MessageReader::Deliver() {
   Tamso_MsgInfo message;
   message.source = Tamso_MsgInfo::kFromRecorder;
   message.kind = static_cast<DWORD>(ToInt(fields[1]));
-  const std::string text = TextOf(fields[3]);
+  const std::string text = message.kind == Tamso_MsgInfo::kAlarm ? Utf8JsonToAnsi(PercentDecode(fields[3])).Bytes()
+                                                                  : TextOf(fields[3]);
   CutToSize(text, sizeof message.text - 1).copy(message.text, sizeof message.text);
   std::string recorderId = TextOf(fields[2]);
   receiver_(message, recorderId);
