@@ -3,6 +3,7 @@
 #include "support/recorderclient.h"
 #include "support/scratchenvironment.h"
 #include "support/simulator.h"
+#include "support/tracecapture.h"
 #include "testing.h"
 
 namespace dqv {
@@ -62,6 +63,25 @@ TEST_F(MessageServer, ConnectingAgainIsAnnouncedAndRemovesTheRecorders) {
   simulator.SendMessage(3, "车1", R"({"text":"運n運t"})");
   EXPECT_TRUE(Eventually([&] { return !client.events.empty(); }));
   EXPECT_EQ(Heard(), "{\"DVRID\":\"车1\",\"text\":\"運\\n運\\t\"}\n"_ansi);
+}
+
+TEST_F(MessageServer, AlarmsOfAnyLengthArriveWholeAndOnesThatCannotBeReadAreTraced) {
+  test::Simulator simulator;
+  manager.ServerConnect("127.0.0.1", simulator.Port());
+  Heard();
+  ASSERT_TRUE(Eventually([&] { return !simulator.Requests("/messages").empty(); }));
+  const test::TraceCapture trace;
+  for (const std::size_t size : {509U, 519U, 200'000U}) {
+    simulator.SendMessage(3, "D1", R"({"a":")" + std::string(size, 'x') + R"("})");
+  }
+  simulator.SendMessage(3, "D1", R"({"a":")" + std::string(600, 'x'));
+  ASSERT_TRUE(Eventually([&] { return client.events.size() == 3; }));
+  const std::vector<CString> alarms = std::exchange(client.events, {});
+  for (int alarm = 0; alarm < 3; ++alarm) {
+    EXPECT_EQ(alarms[alarm], R"({"DVRID":"D1","a":")" + std::string(alarms[alarm].GetLength() - 22, 'x') + "\"}\n");
+  }
+  EXPECT_EQ(alarms[2].GetLength(), 200'022);
+  EXPECT_TRUE(Eventually([&] { return trace.Text().find("an alarm of D1 is dropped") != std::string::npos; }));
 }
 
 TEST_F(MessageServer, MessagesAreDecodedOrDropped) {

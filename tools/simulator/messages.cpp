@@ -64,7 +64,8 @@ void ServeMessages(Server& server) {
   server.Route("/control/message", [log](const Request& request) {
     log->lines.push_back(
         FormatText("%u %u %s %s\n", {log->first + log->lines.size(), request.Number("kind"),
-                                     PercentEncode(request.Value("id")), PercentEncode(request.Value("text"))}));
+                                     PercentEncode(request.Value("id")),
+                                     PercentEncode(request.body.empty() ? request.Value("text") : request.body)}));
     return Reply();
   });
   server.Route("/control/hang-up", [log](const Request&) {

@@ -8,6 +8,8 @@
 
 namespace dqv {
 
+DWORD HttpMessages::GetProviderSupport(int first, int /*second*/) { return first == kSupportWholeTexts ? 1 : 0; }
+
 int HttpMessages::RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback) {
   const std::lock_guard lock(callbackMutex_);
   user_ = user;

@@ -13,6 +13,8 @@ namespace dqv {
 /// same server. The callback runs on the stream's thread, and must not call back in.
 class HttpMessages final : public CProviderNetManage {
  public:
+  /// Its messages carry texts of any length whole.
+  DWORD GetProviderSupport(int first, int second) override;
   int RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback) override;
   /// Does not wait for the server. An address or port that names none is refused, and changes nothing.
   int ConnectMsgServer(int type, const char* address, int port) override;

@@ -10,7 +10,8 @@
 
 namespace dqv {
 
-/// Turns the message server's stream into messages. A line that is malformed or too long is skipped.
+/// Turns the message server's stream into messages. A line that is malformed or longer than 1 MiB is skipped with a
+/// trace line. A message whose text does not fit `Tamso_MsgInfo::text` comes as a `Tamso_MsgInfoWhole`.
 ///
 /// A stream may open with a line that holds only a number: the place of the newest message that the server holds, for a
 /// client that asked for none of them.
