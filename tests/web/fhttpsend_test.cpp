@@ -1,7 +1,6 @@
 #include "dqv/web/fhttpsend.h"
 
 #include "dqv/platform/net/http.h"
-
 #include "dqv/web/internal/webintervals.h"
 #include "support/childprocess.h"
 #include "support/scriptedpeer.h"
@@ -87,7 +86,8 @@ TEST(HttpSend, RefusesAReplyLongerThanAnyFleetWithATraceLine) {
 }
 
 TEST(HttpSend, ABodyOverItsLimitOrACallbackThatThrowsFailsTheRequestAlone) {
-  const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nabcdef\r\n6\r\nghijkl\r\n0\r\n\r\n";
+  const std::string chunked =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nabcdef\r\n6\r\nghijkl\r\n0\r\n\r\n";
   const ScriptedPeer peer({chunked, chunked, chunked});
   HttpRequest request;
   request.origin = "http://" + peer.Host();

@@ -62,10 +62,9 @@ void ServeMessages(Server& server) {
                            isFromNow ? Subscription::FromNow(*log) : Subscription(*log, request.Number("after")));
   });
   server.Route("/control/message", [log](const Request& request) {
-    log->lines.push_back(
-        FormatText("%u %u %s %s\n", {log->first + log->lines.size(), request.Number("kind"),
-                                     PercentEncode(request.Value("id")),
-                                     PercentEncode(request.body.empty() ? request.Value("text") : request.body)}));
+    log->lines.push_back(FormatText(
+        "%u %u %s %s\n", {log->first + log->lines.size(), request.Number("kind"), PercentEncode(request.Value("id")),
+                          PercentEncode(request.body.empty() ? request.Value("text") : request.body)}));
     return Reply();
   });
   server.Route("/control/hang-up", [log](const Request&) {

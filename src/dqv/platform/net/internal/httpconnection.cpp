@@ -114,11 +114,9 @@ class HttpConnection::Transfer {
       isTooLarge_ = true;
       return false;
     }
-    if (body_.empty()) {
-      // One allocation for an announced length, which the limit has already bounded.
-      const auto length = Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
-      if (length > 0 && static_cast<std::uint64_t>(length) <= request_.bodyLimit) body_.reserve(static_cast<std::size_t>(length));
-    }
+    // One allocation for an announced length, which the limit has already bounded.
+    const auto length = static_cast<std::uint64_t>(Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T));
+    if (body_.empty() && length <= request_.bodyLimit) body_.reserve(static_cast<std::size_t>(length));
     body_ += bytes;
     return true;
   }
