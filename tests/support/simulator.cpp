@@ -36,7 +36,8 @@ std::string Simulator::Get(const std::string& id, const std::string& name) {
 }
 
 void Simulator::SendMessage(DWORD kind, const std::string& id, const std::string& text) {
-  Control("message", {{"kind", std::to_string(kind)}, {"id", id}, {"text", text}});
+  // In the body, which has room for a text of any length.
+  Control("message", {{"kind", std::to_string(kind)}, {"id", id}}, text);
 }
 
 std::vector<std::string> Simulator::Requests(std::string_view part) {

@@ -103,6 +103,22 @@ std::optional<Json::Value> ParseUtf8Json(std::string_view text) {
 
 std::optional<Json::Value> ParseAnsiJson(std::string_view text) { return ParseAnsi(*NewReader(), text); }
 
+CString Utf8JsonToAnsi(std::string_view text) {
+  const std::string ansi = Utf8ToAnsi(text);
+  std::string json;
+  json.reserve(ansi.size());
+  for (std::size_t at = 0; at < ansi.size();) {
+    const std::string_view character = std::string_view(ansi).substr(at, CharSize(ansi, at));
+    if (character.size() == 2 && character[1] == '\\') {
+      for (const char16_t unit : AnsiToUtf16(character)) json += Formatted("\\u%04x", static_cast<int>(unit)).Bytes();
+    } else {
+      json += character;
+    }
+    at += character.size();
+  }
+  return json;
+}
+
 CString ToCompactJson(const Json::Value& value) { return Json::writeString(WriterWith(""), value) + '\n'; }
 
 CString ToStyledJson(const Json::Value& value) { return Json::writeString(WriterWith("   "), value) + '\n'; }

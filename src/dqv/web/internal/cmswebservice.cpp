@@ -27,6 +27,14 @@ std::string Envelope(const std::string& serviceNamespace, const TerminalLogin& l
   return text.str();
 }
 
+/// Nothing came back from the service itself: it could not be reached, or a proxy in front of it says that it is down.
+bool IsOutage(const HttpReply& reply) {
+  constexpr int kBadGateway = 502;
+  constexpr int kGatewayTimeout = 504;
+  if (reply.outcome == HttpOutcome::NoAnswer || reply.outcome == HttpOutcome::NoResources) return true;
+  return reply.outcome == HttpOutcome::Complete && reply.status >= kBadGateway && reply.status <= kGatewayTimeout;
+}
+
 pugi::xml_node ChildByLocalName(pugi::xml_node parent, std::string_view localName) {
   return parent.find_child([&](pugi::xml_node child) {
     const std::string_view name = child.name();
@@ -55,7 +63,7 @@ bool CCmsWebServiceT::SetUrl(const CString& url) {
 bool CCmsWebServiceT::CheckTerminalPw(const TerminalLogin& login, int& result) {
   request_.upload = UploadOf(Envelope(namespace_, login));
   const HttpReply reply = client_.Send(request_);
-  if (reply.outcome == HttpOutcome::NoAnswer || reply.outcome == HttpOutcome::NoResources) result = kUnreachable;
+  if (IsOutage(reply)) result = kUnreachable;
   const std::optional<int> answer = reply.IsSuccess() ? ReadCheckResult(reply.body) : std::nullopt;
   result = answer.value_or(result);
   return answer.has_value();
