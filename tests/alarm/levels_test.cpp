@@ -1,4 +1,7 @@
 #include "dqv/alarm/qvalarmmanager.h"
+
+#include <cstring>
+
 #include "support/filefault.h"
 #include "support/scratchenvironment.h"
 #include "testing.h"
@@ -119,8 +122,14 @@ TEST_F(AlarmLevels, SeparatorsSurviveAndSoDoesAFullDisk) {
   alarms.WriteFile(scratch.Path());
   {
     alarms.UserAlarmSetName(text, "lost");
+    const test::TraceCapture trace;
     const auto fault = test::FileFault::FullDisk();
     alarms.WriteFile(scratch.Path());
+    EXPECT_EQ(trace.Text(), AnsiToUtf8(Formatted("\nQv_File: cannot save %sAlarmLevel.dat: %s "
+                                                 "\nQv_File: cannot save %sUserAlarm.dat: %s "
+                                                 "\nQv_File: cannot save %sAlarmLevelType.dat: %s ",
+                                                 scratch.Path(), std::strerror(ENOSPC), scratch.Path(),
+                                                 std::strerror(ENOSPC), scratch.Path(), std::strerror(ENOSPC))));
   }
   Reload();
   ASSERT_EQ(LevelOf(text), text);

@@ -109,8 +109,17 @@ bool Edit(const CString& path, const std::function<std::string(const Profile&)>&
     const std::string edited = edit(profile);
     saved = edited == profile.Text() || SaveFile(path, edited);
   }
+  const int error = errno;
   flock(folder.Get(), LOCK_UN);  // Closing would not do if another thread has forked meanwhile.
+  errno = error;
   return saved;
+}
+
+/// False, with EINVAL, when a name or value would break out of its line.
+bool AreSound(std::string_view section, const std::vector<ProfileValue>& values) {
+  if (IsSoundSection(section) && std::ranges::all_of(values, IsSoundValue)) return true;
+  errno = EINVAL;
+  return false;
 }
 
 }  // namespace
@@ -120,7 +129,7 @@ bool WriteProfileValue(const CString& path, std::string_view section, std::strin
 }
 
 bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values) {
-  if (!IsSoundSection(section) || !std::ranges::all_of(values, IsSoundValue)) return false;
+  if (!AreSound(section, values)) return false;
   return Edit(path, [&](const Profile& profile) {
     std::string text(profile.Text());
     for (const ProfileValue& value : values) text = WithValue(Profile(std::move(text)), section, value);
@@ -147,7 +156,7 @@ bool DeleteProfileSection(const CString& path, std::string_view section) {
 }
 
 bool ReplaceProfileSection(const CString& path, std::string_view section, const std::vector<ProfileValue>& values) {
-  if (!IsSoundSection(section) || !std::ranges::all_of(values, IsSoundValue)) return false;
+  if (!AreSound(section, values)) return false;
   std::string lines;
   for (const ProfileValue& value : values) lines += EntryLine(value);
   return Edit(path, [&](const Profile& profile) { return WithSection(profile, section, lines); });

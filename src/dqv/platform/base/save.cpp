@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <system_error>
 
 #include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/platform/base/path.h"
@@ -173,6 +174,11 @@ bool SaveFile(const CString& path, std::string_view bytes, SaveOptions options) 
   }
   errno = error;
   return false;
+}
+
+bool TraceFailedSave(const CString& path, bool saved) {
+  if (!saved) WriteTrace(Formatted("\nQv_File: cannot save %s: %s ", path, std::generic_category().message(errno)));
+  return saved;
 }
 
 void NoteLoadResult(const CString& path, bool loaded) {

@@ -60,6 +60,10 @@ DQV_API bool SaveFile(const CString& path, std::string_view bytes, SaveOptions o
 /// save fails if the file cannot be kept.
 DQV_API void NoteLoadResult(const CString& path, bool loaded);
 
+/// For a save whose result reaches no caller: a failure becomes a trace line that names the file and the reason that
+/// `errno` holds. Returns `saved`.
+DQV_API bool TraceFailedSave(const CString& path, bool saved);
+
 /// Where a save of `path` lands: its native form with every link followed, whether or not the file exists.
 DQV_API std::string SaveTargetOf(const CString& path);
 
