@@ -1,7 +1,6 @@
-#include "dqv/alarm/qvalarmmanager.h"
-
 #include <cstring>
 
+#include "dqv/alarm/qvalarmmanager.h"
 #include "support/filefault.h"
 #include "support/scratchenvironment.h"
 #include "testing.h"

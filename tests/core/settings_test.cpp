@@ -1,7 +1,6 @@
-#include "dqv/core/dataenvironment.h"
-
 #include <cstring>
 
+#include "dqv/core/dataenvironment.h"
 #include "dqv/core/finifilemem.h"
 #include "support/filefault.h"
 #include "testing.h"
@@ -159,8 +158,9 @@ TEST_F(Settings, AUserLayerWriteThatFailsIsTracedWithTheFile) {
     const test::TraceCapture trace;
     const auto fault = test::FileFault::FullDisk();
     write();
-    EXPECT_EQ(trace.Text(), AnsiToUtf8(Formatted("\nQv_File: cannot save %s: %s ",
-                                                 environment.GetPathConfigMain() + "config.ini", std::strerror(ENOSPC))));
+    EXPECT_EQ(trace.Text(),
+              AnsiToUtf8(Formatted("\nQv_File: cannot save %s: %s ", environment.GetPathConfigMain() + "config.ini",
+                                   std::strerror(ENOSPC))));
   }
   EXPECT_EQ(scratch.Read("config/config.ini"), before);
 }

@@ -62,16 +62,53 @@ TEST(File, ReadsOnlyRegularFiles) {
 TEST(Save, AnyFailingCallLeavesTheOldContentAndNoLitter) {
   const test::ScratchFolder scratch;
   const CString path = scratch.Write("data", "old");
-  int call = 0;
-  for (;; ++call) {
-    const auto fault = test::FileFault::AtCall(call);
-    const bool saved = SaveFile(path, "new");
-    EXPECT_EQ(saved, !fault.HasStruck());
-    EXPECT_EQ(scratch.Read("data"), saved ? "new" : "old");
-    EXPECT_THAT(scratch.List(), ElementsAre("data"));
-    if (!fault.HasStruck()) break;
-  }
-  EXPECT_EQ(call, 6) << "open, fchmod, write, fsync, close and rename";
+  const test::Failures failures =
+      test::FailEachCall([&] { scratch.Write("data", "old"); }, [&] { return SaveFile(path, "new"); },
+                         [&](bool saved) {
+                           EXPECT_EQ(saved ? EIO : errno, EIO);
+                           EXPECT_EQ(scratch.Read("data"), saved ? "new" : "old");
+                           EXPECT_THAT(scratch.List(), ElementsAre("data"));
+                         });
+  EXPECT_THAT(failures.fatal, ElementsAre("stat", "access", "open", "fchmod", "write", "fsync", "close", "rename"));
+  EXPECT_THAT(failures.harmless, ElementsAre("fchown", "open", "fsync")) << "the group, and syncing the folder";
+}
+
+TEST(Save, ASetAsideThatFailsKeepsTheFileInPlaceAndTriesAgain) {
+  const test::ScratchFolder scratch;
+  const CString path = scratch.Path("data");
+  const auto prepare = [&] {
+    fs::remove(scratch.Native("data.damaged"));
+    scratch.Write("data", "wreck");
+    NoteLoadResult(path, false);
+  };
+  const test::Failures failures = test::FailEachCall(
+      prepare, [&] { return SaveFile(path, "new"); },
+      [&](bool saved) {
+        if (saved) {
+          EXPECT_THAT(scratch.List(), ElementsAre("data", "data.damaged"));
+          EXPECT_EQ(scratch.Read("data") + scratch.Read("data.damaged"), "newwreck");
+          return;
+        }
+        EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(scratch.Read("data"), "wreck");
+        ASSERT_TRUE(SaveFile(path, "later"));
+        EXPECT_THAT(scratch.List(),
+                    ElementsAre("data", "data.damaged"));  // Once, even when it was kept before the failure.
+        EXPECT_EQ(scratch.Read("data.damaged"), "wreck");
+      });
+  EXPECT_THAT(failures.fatal,
+              ElementsAre("stat", "access", "open", "fchmod", "write", "fsync", "close", "link", "rename"));
+
+  // Without hard links the damaged file is moved instead.
+  prepare();
+  const FileCalls real = TheFileCalls();
+  TheFileCalls().link = [](const char*, const char*) {
+    errno = EPERM;
+    return -1;
+  };
+  EXPECT_TRUE(SaveFile(path, "new"));
+  TheFileCalls() = real;
+  EXPECT_EQ(scratch.Read("data") + scratch.Read("data.damaged"), "newwreck");
 }
 
 TEST(Save, KeepsPermissionsAndFollowsLinks) {

@@ -112,9 +112,10 @@ TEST_F(Store, EveryUserFileThatCannotBeSavedIsTraced) {
     store.SaveUserData();
   }
   const std::string groups = AnsiToUtf8(Formatted("cannot save %s", CDataEnvironment::GetData()->GetPathUser()));
-  const std::string settings = AnsiToUtf8(Formatted("cannot save %s", CDataEnvironment::GetData()->GetPathConfigMain()));
-  EXPECT_EQ(trace.Text(), "\nQv_File: " + groups + "channelGroup.ini: No space left on device " +   // the patrols
-                              "\nQv_File: " + settings + "config.ini: No space left on device " +  // ClipDir
+  const std::string settings =
+      AnsiToUtf8(Formatted("cannot save %s", CDataEnvironment::GetData()->GetPathConfigMain()));
+  EXPECT_EQ(trace.Text(), "\nQv_File: " + groups + "channelGroup.ini: No space left on device " +      // the patrols
+                              "\nQv_File: " + settings + "config.ini: No space left on device " +      // ClipDir
                               "\nQv_File: " + groups + "channelGroup.ini: No space left on device " +  // the groups
                               "\nQv_File: " + settings + "config.ini: No space left on device ");      // HddDir
   EXPECT_FALSE(scratch.Has("config/Local/admin/channelGroup.ini"));

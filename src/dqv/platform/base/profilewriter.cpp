@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "dqv/platform/base/file.h"
+#include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/profile.h"
 #include "dqv/platform/base/save.h"
@@ -97,9 +98,10 @@ bool Edit(const CString& path, const std::function<std::string(const Profile&)>&
   static std::mutex mutex;  // For file systems without `flock`.
   const std::lock_guard lock(mutex);
   const std::filesystem::path target = SaveTargetOf(path);
-  const Descriptor folder(open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileCalls& calls = TheFileCalls();
+  const Descriptor folder(calls.open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY, 0));
   if (!folder.IsOpen()) return false;
-  while (flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) {
+  while (calls.flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) {
   }
 
   std::optional<std::string> text = PathExists(path) ? ReadWholeFile(path) : "";
@@ -110,7 +112,7 @@ bool Edit(const CString& path, const std::function<std::string(const Profile&)>&
     saved = edited == profile.Text() || SaveFile(path, edited);
   }
   const int error = errno;
-  flock(folder.Get(), LOCK_UN);  // Closing would not do if another thread has forked meanwhile.
+  calls.flock(folder.Get(), LOCK_UN);  // Closing would not do if another thread has forked meanwhile.
   errno = error;
   return saved;
 }

@@ -22,11 +22,15 @@ namespace fs = std::filesystem;
 
 /// Renames without replacing. Not every file system has the flag for that; most of the others have hard links.
 bool RenameToFreeName(const std::string& from, const std::string& to) {
-  if (TheFileCalls().rename(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL || link(from.c_str(), to.c_str()) != 0) return false;
-  unlink(from.c_str());
+  const FileCalls& calls = TheFileCalls();
+  if (calls.rename(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL || calls.link(from.c_str(), to.c_str()) != 0) return false;
+  calls.unlink(from.c_str());
   return true;
 }
+
+/// The file system has no hard links, or does not let us make one to this file.
+bool CannotLink(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
 class DamagedFiles {
  public:
@@ -52,7 +56,8 @@ class DamagedFiles {
     for (int number = 1;; ++number) {
       const std::string kept = target + ".damaged" + (number == 1 ? "" : "." + std::to_string(number));
       // A second name is better than a move: the file is never absent.
-      if (link(target.c_str(), kept.c_str()) == 0 || (errno != EEXIST && RenameToFreeName(target, kept))) {
+      if (TheFileCalls().link(target.c_str(), kept.c_str()) == 0 ||
+          (CannotLink(errno) && RenameToFreeName(target, kept))) {
         WriteTrace(Formatted("\nQv_File: kept an unreadable file as %s ", FromNativePath(kept)));
         break;
       }
@@ -70,8 +75,9 @@ class DamagedFiles {
 
 /// Makes a rename survive a power cut. The new content is in place either way, so a failure is not the save's.
 void SyncFolderOf(const std::string& target) {
-  const Descriptor folder(open(fs::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.IsOpen()) fsync(folder.Get());
+  const FileCalls& calls = TheFileCalls();
+  const Descriptor folder(calls.open(fs::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY, 0));
+  if (folder.IsOpen()) calls.fsync(folder.Get());
 }
 
 std::string FollowLinks(const std::string& native) {
@@ -95,32 +101,35 @@ std::string SaveTargetOf(const CString& path) { return FollowLinks(ToNativePath(
 
 FileReplacement::FileReplacement(const CString& path, SaveOptions options)
     : options_(options), target_(options.isExactPath ? FollowLinks(ToExactNativePath(path)) : SaveTargetOf(path)) {
+  const FileCalls& calls = TheFileCalls();
   struct stat old {};
-  const bool exists = stat(target_.c_str(), &old) == 0;
+  const bool exists = !target_.empty() && calls.stat(target_.c_str(), &old) == 0;
   if (target_.empty()) {
     error_ = ENOENT;
+  } else if (!exists && errno != ENOENT) {
+    Check(false);  // Whether there is a file to keep is unknown.
   } else if (exists && !S_ISREG(old.st_mode)) {
     error_ = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
   } else if (exists && options_.mayReplace) {
-    Check(faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) == 0);  // A rename would ignore write protection.
+    Check(calls.access(target_.c_str(), W_OK) == 0);  // A rename would ignore write protection.
   }
   if (error_ != 0) return;
 
   const std::string temporary = fs::path(target_).replace_filename(".saving-" + RandomText(12));
   const mode_t mode = exists ? S_IRUSR | S_IWUSR : options_.mode;
-  descriptor_ = Descriptor(TheFileCalls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
+  descriptor_ = Descriptor(calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
   if (!Check(descriptor_.IsOpen())) return;
   temporary_ = temporary;
   if (!exists) return;
 
   // Only root may give a file away, and some file systems have no permissions to keep.
-  [[maybe_unused]] const bool keptOwner = fchown(descriptor_.Get(), old.st_uid, old.st_gid) == 0 ||
-                                          fchown(descriptor_.Get(), static_cast<uid_t>(-1), old.st_gid) == 0;
-  Check(TheFileCalls().fchmod(descriptor_.Get(), old.st_mode & ACCESSPERMS) == 0 || errno == EPERM || errno == ENOTSUP);
+  [[maybe_unused]] const bool keptOwner = calls.fchown(descriptor_.Get(), old.st_uid, old.st_gid) == 0 ||
+                                          calls.fchown(descriptor_.Get(), static_cast<uid_t>(-1), old.st_gid) == 0;
+  Check(calls.fchmod(descriptor_.Get(), old.st_mode & ACCESSPERMS) == 0 || errno == EPERM || errno == ENOTSUP);
 }
 
 FileReplacement::~FileReplacement() {
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) TheFileCalls().unlink(temporary_.c_str());
 }
 
 bool FileReplacement::Check(bool succeeded) {
@@ -139,8 +148,7 @@ bool FileReplacement::Write(std::string_view bytes) {
   // Let the disk work while a large file is still being produced, so that little is left for the commit.
   constexpr std::uint64_t kFlushStep = 8 << 20;
   if (error_ == 0 && position_ >= flushed_ + kFlushStep) {
-    sync_file_range(descriptor_.Get(), static_cast<off_t>(flushed_), static_cast<off_t>(position_ - flushed_),
-                    SYNC_FILE_RANGE_WRITE);
+    TheFileCalls().syncRange(descriptor_.Get(), static_cast<off_t>(flushed_), static_cast<off_t>(position_ - flushed_));
     flushed_ = position_;
   }
   return error_ == 0;
@@ -148,7 +156,7 @@ bool FileReplacement::Write(std::string_view bytes) {
 
 bool FileReplacement::Seek(std::uint64_t position) {
   position_ = position;
-  return error_ == 0 && Check(lseek(descriptor_.Get(), static_cast<off_t>(position), SEEK_SET) >= 0);
+  return error_ == 0 && Check(TheFileCalls().lseek(descriptor_.Get(), static_cast<off_t>(position), SEEK_SET) >= 0);
 }
 
 bool FileReplacement::Commit() {
