@@ -144,7 +144,8 @@ TEST_F(Zip, AFailedPackingKeepsTheEarlierArchive) {
   const test::Failures failures =
       test::FailEachCall([&] { scratch.Write("a.zip", "earlier"); }, [&] { return Pack("in") != 0; },
                          [&](bool packed) { ASSERT_EQ(scratch.Read("a.zip") == "earlier", !packed); });
-  EXPECT_THAT(failures.harmless, ElementsAre("fchown", "open", "fsync")) << "the group, and syncing the folder";
+  EXPECT_THAT(failures.harmless, ElementsAre("flock", "fchown", "open", "fsync"))
+      << "the temporary's lock, the group, and syncing the folder";
   const auto fault = test::FileFault::FullDisk();
   EXPECT_FALSE(Unpack());
 }

@@ -73,7 +73,7 @@ TEST(Profile, AFailedReadNeverCostsTheOtherKeys) {
         EXPECT_EQ(scratch.Read("a.ini"), written ? "[s]\r\nkept=1\r\nnew=2\r\n" : "[s]\r\nkept=1\r\n");
       });
   // Without the lock other processes could interleave, but threads still cannot, and the write goes on.
-  EXPECT_THAT(failures.harmless, ElementsAre("flock", "fchown", "open", "fsync", "flock"));
+  EXPECT_THAT(failures.harmless, ElementsAre("flock", "flock", "fchown", "open", "fsync", "flock"));
   EXPECT_THAT(failures.fatal, testing::Contains("read"));
 }
 

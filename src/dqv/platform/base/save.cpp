@@ -1,12 +1,19 @@
 #include "dqv/platform/base/save.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -73,6 +80,84 @@ class DamagedFiles {
   std::set<std::string> targets_;
 };
 
+/// A temporary is ".saving-", its writer's process id, '-', a random part, '-' and as much of the target's name as
+/// fits.
+constexpr std::string_view kTemporaryMark = ".saving-";
+constexpr std::size_t kRandomLength = 12;
+constexpr std::size_t kLongestName = NAME_MAX;
+
+std::string TemporaryName(const std::string& targetName) {
+  std::string name = std::string(kTemporaryMark) + std::to_string(getpid()) + '-' + RandomText(kRandomLength) + '-';
+  return name + targetName.substr(0, kLongestName - std::min(name.size(), kLongestName));
+}
+
+/// The writer of a temporary of `targetName`, or nothing when `name` is none.
+std::optional<pid_t> WriterOf(std::string_view name, std::string_view targetName) {
+  const bool isCut = name.size() == kLongestName;
+  if (!name.starts_with(kTemporaryMark)) return std::nullopt;
+  name.remove_prefix(kTemporaryMark.size());
+  pid_t writer = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), writer);
+  name.remove_prefix(static_cast<std::size_t>(end - name.data()));
+  if (error != std::errc() || writer <= 0 || name.size() <= kRandomLength + 2 || name[0] != '-' ||
+      name[kRandomLength + 1] != '-') {
+    return std::nullopt;
+  }
+  name.remove_prefix(kRandomLength + 2);
+  const bool isOfTarget = name == targetName || (isCut && targetName.starts_with(name));
+  return isOfTarget ? std::optional(writer) : std::nullopt;
+}
+
+/// The temporaries that this process is writing.
+class OwnTemporaries {
+ public:
+  static OwnTemporaries& Instance() {
+    // Never destroyed: a client may save from a static destructor.
+    static OwnTemporaries& temporaries = *new OwnTemporaries;
+    return temporaries;
+  }
+
+  void Add(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    paths_.insert(path);
+  }
+  void Remove(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    paths_.erase(path);
+  }
+  bool Contains(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    return paths_.contains(path);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> paths_;
+};
+
+/// A process id alone may have been reused, or mean another process in another namespace or on another host; a lock
+/// alone is missing in the moment between creating a temporary and locking it. So a temporary is stale only when both
+/// say so: its writer is not running (or is this process, which does not own it), and no one holds its lock.
+void RemoveIfStale(const std::string& path, pid_t writer) {
+  const bool isRunning =
+      writer == getpid() ? OwnTemporaries::Instance().Contains(path) : kill(writer, 0) == 0 || errno == EPERM;
+  if (isRunning) return;
+  const FileCalls& calls = TheFileCalls();
+  const Descriptor file(calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
+  if (file.IsOpen() && calls.flock(file.Get(), LOCK_EX | LOCK_NB) == 0) calls.unlink(path.c_str());
+}
+
+/// What killed writers left of the target's temporaries. Each costs a listing of the folder; the rest is best effort.
+void RemoveStaleTemporaries(const std::string& target) {
+  const fs::path folder = fs::path(target).parent_path();
+  const std::string targetName = fs::path(target).filename();
+  std::error_code error;
+  for (fs::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
+    const std::string name = at->path().filename();
+    if (const std::optional<pid_t> writer = WriterOf(name, targetName)) RemoveIfStale(folder / name, *writer);
+  }
+}
+
 /// Makes a rename survive a power cut. The new content is in place either way, so a failure is not the save's.
 void SyncFolderOf(const std::string& target) {
   const FileCalls& calls = TheFileCalls();
@@ -115,11 +200,21 @@ FileReplacement::FileReplacement(const CString& path, SaveOptions options)
   }
   if (error_ != 0) return;
 
-  const std::string temporary = fs::path(target_).replace_filename(".saving-" + RandomText(12));
+  RemoveStaleTemporaries(target_);
+  std::string temporary = fs::path(target_).replace_filename(TemporaryName(fs::path(target_).filename()));
+  OwnTemporaries::Instance().Add(temporary);
   const mode_t mode = exists ? S_IRUSR | S_IWUSR : options_.mode;
   descriptor_ = Descriptor(calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
-  if (!Check(descriptor_.IsOpen())) return;
-  temporary_ = temporary;
+  if (!Check(descriptor_.IsOpen())) {
+    OwnTemporaries::Instance().Remove(temporary);
+    return;
+  }
+  temporary_ = std::move(temporary);
+  // Held until the temporary is gone, so that no other process takes it for a killed writer's. A file system without
+  // locks leaves only the process id to tell.
+  if (calls.flock(descriptor_.Get(), LOCK_EX | LOCK_NB) == 0) {
+    lock_ = Descriptor(fcntl(descriptor_.Get(), F_DUPFD_CLOEXEC, 0));
+  }
   if (!exists) return;
 
   // Only root may give a file away, and some file systems have no permissions to keep.
@@ -128,8 +223,14 @@ FileReplacement::FileReplacement(const CString& path, SaveOptions options)
   Check(calls.fchmod(descriptor_.Get(), old.st_mode & ACCESSPERMS) == 0 || errno == EPERM || errno == ENOTSUP);
 }
 
-FileReplacement::~FileReplacement() {
-  if (!temporary_.empty()) TheFileCalls().unlink(temporary_.c_str());
+FileReplacement::~FileReplacement() { Forget(); }
+
+void FileReplacement::Forget() {
+  if (temporary_.empty()) return;
+  if (!isRenamed_) TheFileCalls().unlink(temporary_.c_str());
+  OwnTemporaries::Instance().Remove(temporary_);
+  temporary_.clear();
+  lock_ = Descriptor();
 }
 
 bool FileReplacement::Check(bool succeeded) {
@@ -168,7 +269,8 @@ bool FileReplacement::Commit() {
                                                  calls.rename(temporary_.c_str(), target_.c_str(), 0) == 0
                                            : RenameToFreeName(temporary_, target_);
   if (!Check(renamed)) return false;
-  temporary_.clear();
+  isRenamed_ = true;
+  Forget();
   SyncFolderOf(target_);
   return true;
 }
