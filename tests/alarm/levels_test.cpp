@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "dqv/alarm/qvalarmmanager.h"
 #include "support/filefault.h"
 #include "support/scratchenvironment.h"
@@ -119,8 +121,14 @@ TEST_F(AlarmLevels, SeparatorsSurviveAndSoDoesAFullDisk) {
   alarms.WriteFile(scratch.Path());
   {
     alarms.UserAlarmSetName(text, "lost");
+    const test::TraceCapture trace;
     const auto fault = test::FileFault::FullDisk();
     alarms.WriteFile(scratch.Path());
+    EXPECT_EQ(trace.Text(), AnsiToUtf8(Formatted("\nQv_File: cannot save %sAlarmLevel.dat: %s "
+                                                 "\nQv_File: cannot save %sUserAlarm.dat: %s "
+                                                 "\nQv_File: cannot save %sAlarmLevelType.dat: %s ",
+                                                 scratch.Path(), std::strerror(ENOSPC), scratch.Path(),
+                                                 std::strerror(ENOSPC), scratch.Path(), std::strerror(ENOSPC))));
   }
   Reload();
   ASSERT_EQ(LevelOf(text), text);

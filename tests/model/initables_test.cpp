@@ -47,7 +47,7 @@ TEST_F(IniTables, AFileThatCouldNotBeReadIsSetAside) {
   const std::string text = "[ChannelGroup]\r\nGate;7=a_0;\r\n";
   scratch.Write("channelGroup.ini", text);
   {
-    const auto fault = test::FileFault::AtCall(0);
+    const auto fault = test::FileFault::AtFirst("read");
     groups.ReadFile(path);
   }
   groups.WriteFile(path);

@@ -5,6 +5,7 @@
 #include "dqv/model/internal/inisection.h"
 #include "dqv/platform/base/escape.h"
 #include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/save.h"
 #include "dqv/platform/base/text.h"
 
 namespace dqv {
@@ -99,7 +100,7 @@ int CDataChannelGroup::AddItem(const CString& groupId, SDataChannelGroupItem* it
 void CDataChannelGroup::WriteFile(const CString& path) const {
   std::vector<ProfileValue> entries;
   for (const SDataChannelGroup& group : *this) entries.push_back(EntryOf(group));
-  ReplaceProfileSection(path, kSection, entries);
+  TraceFailedSave(path, ReplaceProfileSection(path, kSection, entries));
 }
 
 void CDataChannelGroup::ReadFile(const CString& path) {

@@ -4,6 +4,7 @@
 #include "dqv/model/internal/inisection.h"
 #include "dqv/platform/base/escape.h"
 #include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/save.h"
 #include "dqv/platform/base/text.h"
 
 namespace dqv {
@@ -67,7 +68,7 @@ void CDataPatrol::Write(const CString& path) const {
   for (const SDataPatrol& patrol : *this) {
     if (patrol.pPatrolItem != nullptr) entries.push_back(EntryOf(patrol));
   }
-  ReplaceProfileSection(path, g_strPatrolSection, entries);
+  TraceFailedSave(path, ReplaceProfileSection(path, g_strPatrolSection, entries));
 }
 
 }  // namespace dqv

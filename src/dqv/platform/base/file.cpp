@@ -24,7 +24,7 @@ BOOL CFile::Open(const CString& path) {
   // Without O_NONBLOCK, opening a pipe would wait for a writer.
   Descriptor opened(TheFileCalls().open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK, 0));
   struct stat status {};
-  if (!opened.IsOpen() || fstat(opened.Get(), &status) != 0) return FALSE;
+  if (!opened.IsOpen() || TheFileCalls().fstat(opened.Get(), &status) != 0) return FALSE;
   if (!S_ISREG(status.st_mode)) {
     errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     return FALSE;
@@ -35,7 +35,7 @@ BOOL CFile::Open(const CString& path) {
 
 std::uint64_t CFile::GetLength() const {
   struct stat status {};
-  if (fstat(descriptor_.Get(), &status) != 0) throw CFileException(errno, path_);
+  if (TheFileCalls().fstat(descriptor_.Get(), &status) != 0) throw CFileException(errno, path_);
   return static_cast<std::uint64_t>(status.st_size);
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "dqv/platform/base/file.h"
+#include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/profile.h"
 #include "dqv/platform/base/save.h"
@@ -97,9 +98,10 @@ bool Edit(const CString& path, const std::function<std::string(const Profile&)>&
   static std::mutex mutex;  // For file systems without `flock`.
   const std::lock_guard lock(mutex);
   const std::filesystem::path target = SaveTargetOf(path);
-  const Descriptor folder(open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileCalls& calls = TheFileCalls();
+  const Descriptor folder(calls.open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY, 0));
   if (!folder.IsOpen()) return false;
-  while (flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) {
+  while (calls.flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) {
   }
 
   std::optional<std::string> text = PathExists(path) ? ReadWholeFile(path) : "";
@@ -109,8 +111,17 @@ bool Edit(const CString& path, const std::function<std::string(const Profile&)>&
     const std::string edited = edit(profile);
     saved = edited == profile.Text() || SaveFile(path, edited);
   }
-  flock(folder.Get(), LOCK_UN);  // Closing would not do if another thread has forked meanwhile.
+  const int error = errno;
+  calls.flock(folder.Get(), LOCK_UN);  // Closing would not do if another thread has forked meanwhile.
+  errno = error;
   return saved;
+}
+
+/// False, with EINVAL, when a name or value would break out of its line.
+bool AreSound(std::string_view section, const std::vector<ProfileValue>& values) {
+  if (IsSoundSection(section) && std::ranges::all_of(values, IsSoundValue)) return true;
+  errno = EINVAL;
+  return false;
 }
 
 }  // namespace
@@ -120,7 +131,7 @@ bool WriteProfileValue(const CString& path, std::string_view section, std::strin
 }
 
 bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values) {
-  if (!IsSoundSection(section) || !std::ranges::all_of(values, IsSoundValue)) return false;
+  if (!AreSound(section, values)) return false;
   return Edit(path, [&](const Profile& profile) {
     std::string text(profile.Text());
     for (const ProfileValue& value : values) text = WithValue(Profile(std::move(text)), section, value);
@@ -147,7 +158,7 @@ bool DeleteProfileSection(const CString& path, std::string_view section) {
 }
 
 bool ReplaceProfileSection(const CString& path, std::string_view section, const std::vector<ProfileValue>& values) {
-  if (!IsSoundSection(section) || !std::ranges::all_of(values, IsSoundValue)) return false;
+  if (!AreSound(section, values)) return false;
   std::string lines;
   for (const ProfileValue& value : values) lines += EntryLine(value);
   return Edit(path, [&](const Profile& profile) { return WithSection(profile, section, lines); });

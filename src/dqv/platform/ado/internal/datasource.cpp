@@ -9,6 +9,7 @@
 #include "dqv/platform/ado/comerror.h"
 #include "dqv/platform/ado/internal/connectionstring.h"
 #include "dqv/platform/base/file.h"
+#include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/text.h"
 
@@ -59,7 +60,7 @@ void MapFile(const ConnectionString& keys, DataSource& source) {
     return;
   }
   // This driver has neither quoting nor escapes, so it never sees the name.
-  source.file = Descriptor(open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  source.file = Descriptor(TheFileCalls().open(ToNativePath(path).c_str(), O_RDONLY, 0));
   source.odbcText = "Driver=MDBTools;DBQ=/proc/self/fd/" + std::to_string(source.file.Get()) + ';';
   source.isReadOnly = true;
 }
