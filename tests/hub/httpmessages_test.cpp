@@ -59,7 +59,7 @@ TEST(BuiltInMessages, TheStreamReconnectsAndNeitherLosesNorRepeatsAMessage) {
 
 TEST(BuiltInMessages, BadLinesAreSkippedAndLongTextsCutOnACharacter) {
   std::vector<CString> texts;
-  MessageReader reader([&](Tamso_MsgInfo& message, std::string&) { texts.emplace_back(message.text); });
+  MessageReader reader([&](Tamso_MsgInfo& message, const CString&) { texts.emplace_back(message.text); });
   const std::string stream = "\nnoise\n1 x D1 a\n2 3 D1 " + std::string(20'000, 'b') + "\n3 3 D1 " +
                              std::string(510, 'c') + "%E8%BD%A6\n4 3 D1 d\n5 3 D1 unfinished";
   for (std::size_t i = 0; i < stream.size(); i += 7) reader.Read(std::string_view(stream).substr(i, 7));

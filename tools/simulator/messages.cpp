@@ -51,9 +51,9 @@ void ServeMessages(Server& server) {
     return Reply::Streamed(Reply::kEndless, Subscription(*log, request.Number("after")));
   });
   server.Route("/control/message", [log](const Request& request) {
-    log->lines.push_back(
-        FormatText("%u %u %s %s\n", {log->first + log->lines.size(), request.Number("kind"),
-                                     PercentEncode(request.Value("id")), PercentEncode(request.Value("text"))}));
+    log->lines.push_back(FormatText("%u %u %s %s\n", {log->first + log->lines.size(), request.Number("kind"),
+                                                      PercentEncode(Utf8View(request.Value("id"))).view(),
+                                                      PercentEncode(Utf8View(request.Value("text"))).view()}));
     return Reply();
   });
   server.Route("/control/hang-up", [log](const Request&) {

@@ -11,12 +11,13 @@ namespace dqv {
 namespace {
 
 HttpRequest RequestFor(const CString& url, const CString& cookie) {
-  const SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
+  SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
   HttpRequest request;
-  request.origin = parts.origin;
-  request.target = parts.target;
-  request.headers = {"Accept: */*", "Accept-Language: zh-cn", "User-Agent: Mozilla/4.0", "Connection: Keep-Alive"};
-  if (!cookie.IsEmpty()) request.headers.push_back("Cookie: " + AnsiToUtf8(cookie));
+  request.origin = std::move(parts.origin);
+  request.target = std::move(parts.target);
+  request.headers = {"Accept: */*"_utf8, "Accept-Language: zh-cn"_utf8, "User-Agent: Mozilla/4.0"_utf8,
+                     "Connection: Keep-Alive"_utf8};
+  if (!cookie.IsEmpty()) request.headers.push_back("Cookie: "_utf8 + AnsiToUtf8(cookie));
   request.bodyLimit = INT_MAX;  // What a `CString` can count.
   request.followsRedirects = true;
   request.timeouts = TheWebIntervals().page;

@@ -27,13 +27,13 @@ std::optional<Json::Value> ParseBytes(Json::CharReader& reader, std::string_view
 
 void ConvertToAnsi(Json::Value& value) {
   if (value.isString()) {
-    value = Utf8ToAnsi(value.asString());
+    value = Utf8ToAnsi(Utf8View(value.asString())).Bytes();
   } else if (value.isArray()) {
     for (Json::Value& element : value) ConvertToAnsi(element);
   } else if (value.isObject()) {
     Json::Value converted(Json::objectValue);
     for (auto member = value.begin(); member != value.end(); ++member) {
-      ConvertToAnsi(converted[Utf8ToAnsi(member.name())] = std::move(*member));
+      ConvertToAnsi(converted[Utf8ToAnsi(Utf8View(member.name())).Bytes()] = std::move(*member));
     }
     value = std::move(converted);
   }

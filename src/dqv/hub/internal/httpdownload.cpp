@@ -37,7 +37,7 @@ int HttpDownload::NetDownloadOpen(CProviderNetDevice* device, const CString& pat
   const std::lock_guard lock(mutex_);
   Reset();
   link_ = type >= 0 && type <= kLastSourceType ? HttpDevice::LinkOf(device) : nullptr;
-  source_ = {{"path", AnsiToUtf8(path)}, {"type", std::to_string(type)}};
+  source_ = {{"path", AnsiToUtf8(path).str()}, {"type", std::to_string(type)}};
   return link_ != nullptr;
 }
 

@@ -16,7 +16,7 @@ int HttpMessages::RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback)
 }
 
 int HttpMessages::ConnectMsgServer(int /*type*/, const char* address, int port) {
-  const std::string origin = HttpOrigin(AnsiToUtf8(CString(address)), port);
+  const Utf8Text origin = HttpOrigin(AnsiToUtf8(CString(address)), port);
   if (port <= 0 || !IsHttpOrigin(origin)) return 0;
   CloseMsgServer();
   if (std::exchange(origin_, origin) != origin) lastNumber_ = 0;
@@ -30,9 +30,10 @@ int HttpMessages::CloseMsgServer() {
 }
 
 int HttpMessages::Listen(Task& task) {
-  MessageReader reader([this](Tamso_MsgInfo& message, std::string& recorderId) {
+  MessageReader reader([this](Tamso_MsgInfo& message, const CString& recorderId) {
     const std::lock_guard lock(callbackMutex_);
-    if (callback_ != nullptr) callback_(user_, &message, recorderId.data());
+    std::string id = recorderId.Bytes();
+    if (callback_ != nullptr) callback_(user_, &message, id.data());
   });
   HttpRequest request;
   request.origin = origin_;
@@ -44,7 +45,7 @@ int HttpMessages::Listen(Task& task) {
 
   while (!task.IsStopped()) {
     reader.Restart();
-    request.target = "/messages?after=" + std::to_string(lastNumber_);
+    request.target = Utf8Text("/messages?after=" + std::to_string(lastNumber_));
     task.Send(request);
     if (reader.LastNumber() != 0) lastNumber_ = reader.LastNumber();
     task.Sleep(TheHubIntervals().reconnect);

@@ -23,7 +23,7 @@ class HttpMessages final : public CProviderNetManage {
   std::mutex callbackMutex_;
   std::uintptr_t user_ = 0;
   MsgCallBack callback_ = nullptr;
-  std::string origin_;
+  Utf8Text origin_;
   std::uint64_t lastNumber_ = 0;  ///< Of the server at `origin_`. The stream's thread owns both while it runs.
   std::unique_ptr<Task> stream_;
 };

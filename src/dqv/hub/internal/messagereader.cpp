@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::size_t kLongestLine = 16 << 10;
 
-std::string TextOf(std::string_view field) { return Utf8ToAnsi(PercentDecode(field)); }
+CString TextOf(std::string_view field) { return Utf8ToAnsi(PercentDecode(Utf8View(field))); }
 
 }  // namespace
 
@@ -34,10 +34,9 @@ void MessageReader::Deliver() {
   Tamso_MsgInfo message;
   message.source = Tamso_MsgInfo::kFromRecorder;
   message.kind = static_cast<DWORD>(ToInt(fields[1]));
-  const std::string text = TextOf(fields[3]);
+  const CString text = TextOf(fields[3]);
   CutToSize(text, sizeof message.text - 1).copy(message.text, sizeof message.text);
-  std::string recorderId = TextOf(fields[2]);
-  receiver_(message, recorderId);
+  receiver_(message, TextOf(fields[2]));
 }
 
 }  // namespace dqv

@@ -12,7 +12,7 @@ namespace dqv {
 /// Turns the message server's stream into messages. A line that is malformed or too long is skipped.
 class DQV_API MessageReader {
  public:
-  using Receiver = std::function<void(Tamso_MsgInfo& message, std::string& recorderId)>;
+  using Receiver = std::function<void(Tamso_MsgInfo& message, const CString& recorderId)>;
 
   explicit MessageReader(Receiver receiver) : receiver_(std::move(receiver)) {}
 

@@ -96,7 +96,7 @@ std::string WithSection(const Profile& profile, std::string_view name, std::stri
 bool Edit(const CString& path, const std::function<std::string(const Profile&)>& edit) {
   static std::mutex mutex;  // For file systems without `flock`.
   const std::lock_guard lock(mutex);
-  const std::filesystem::path target = SaveTargetOf(path);
+  const std::filesystem::path target = SaveTargetOf(path).str();
   const Descriptor folder(open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.IsOpen()) return false;
   while (flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) {

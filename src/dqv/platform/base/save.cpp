@@ -52,7 +52,7 @@ class DamagedFiles {
       const std::string kept = target + ".damaged" + (number == 1 ? "" : "." + std::to_string(number));
       // A second name is better than a move: the file is never absent.
       if (link(target.c_str(), kept.c_str()) == 0 || (errno != EEXIST && RenameToFreeName(target, kept))) {
-        WriteTrace(Formatted("\nQv_File: kept an unreadable file as %s ", FromNativePath(kept)));
+        WriteTrace(Formatted("\nQv_File: kept an unreadable file as %s ", FromNativePath(Utf8View(kept))));
         break;
       }
       if (errno == ENOENT) break;
@@ -90,10 +90,11 @@ std::string FollowLinks(const std::string& native) {
 
 }  // namespace
 
-std::string SaveTargetOf(const CString& path) { return FollowLinks(ToNativePath(path)); }
+Utf8Text SaveTargetOf(const CString& path) { return Utf8Text(FollowLinks(ToNativePath(path).str())); }
 
 FileReplacement::FileReplacement(const CString& path, SaveOptions options)
-    : options_(options), target_(options.isExactPath ? FollowLinks(ToExactNativePath(path)) : SaveTargetOf(path)) {
+    : options_(options),
+      target_(options.isExactPath ? FollowLinks(ToExactNativePath(path).str()) : SaveTargetOf(path).str()) {
   struct stat old {};
   const bool exists = stat(target_.c_str(), &old) == 0;
   if (target_.empty()) {
@@ -176,7 +177,7 @@ bool SaveFile(const CString& path, std::string_view bytes, SaveOptions options) 
 }
 
 void NoteLoadResult(const CString& path, bool loaded) {
-  DamagedFiles::Instance().Note(SaveTargetOf(path), !loaded && PathExists(path));
+  DamagedFiles::Instance().Note(SaveTargetOf(path).str(), !loaded && PathExists(path));
 }
 
 }  // namespace dqv

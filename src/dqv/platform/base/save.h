@@ -61,6 +61,6 @@ DQV_API bool SaveFile(const CString& path, std::string_view bytes, SaveOptions o
 DQV_API void NoteLoadResult(const CString& path, bool loaded);
 
 /// Where a save of `path` lands: its native form with every link followed, whether or not the file exists.
-DQV_API std::string SaveTargetOf(const CString& path);
+DQV_API Utf8Text SaveTargetOf(const CString& path);
 
 }  // namespace dqv
