@@ -137,21 +137,24 @@ TEST(Record, ACloneTakesEverythingButTheCount) {
   EXPECT_EQ(clone->GetName() + bound.GetName(), "cloneclone");
 }
 
-TEST(Record, ARootHoldsOneReferenceOnEachList) {
-  WCDataGroupInfo groups;
+TEST(Record, ARootLeavesTheCallersListsAlone) {
+  // The caller's list is a local object that ends before the root.
+  alignas(WCDataGroupInfo) std::array<std::byte, sizeof(WCDataGroupInfo)> place;
+  auto* groups = new (place.data()) WCDataGroupInfo;
   WCDataCarInfo cars;
-  {
-    WQvData root;
-    root.SetGroups(&groups);
-    root.SetGroups(&groups);
-    const ObjectPtr<IDVRObject> clone(root.Clone());
-    EXPECT_EQ(groups.GetRefCount(), 3);
-    root.Groups.SetObject(&cars);
-    EXPECT_EQ(root.GetGroups(), nullptr);
-    root.Cars.SetObject(&cars);
-    EXPECT_EQ(root.Cars.GetObject(), &cars);
-  }
-  EXPECT_EQ(groups.GetRefCount() + cars.GetRefCount(), 2);
+  auto root = std::make_unique<WQvData>();
+  root->SetGroups(groups);
+  root->SetGroups(groups);
+  root->SetCars(&cars);
+  EXPECT_EQ(groups->GetRefCount(), 2);
+  root->Clone()->Release();
+  root->Groups.SetObject(&cars);
+  EXPECT_EQ(root->GetGroups(), nullptr);
+  EXPECT_EQ(groups->GetRefCount(), 2);  // The clone's reference, given up by nobody.
+  root->SetGroups(groups);
+  std::destroy_at(groups);
+  place.fill(std::byte{0xA5});
+  root.reset();
 }
 
 TEST(List, NumbersWhatItIsGiven) {

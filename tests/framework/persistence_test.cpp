@@ -57,6 +57,21 @@ TEST_F(Persistence, ARootIsAReadableTreeOfElements) {
   EXPECT_EQ(loaded.GetCars(), nullptr);
 }
 
+TEST_F(Persistence, ARootReleasesTheListsThatItLoaded) {
+  WCDataGroupInfo groups;
+  WQvData saved;
+  saved.SetGroups(&groups);
+  ASSERT_EQ(saved.SaveToFile(path), 0);
+  auto loaded = std::make_unique<WQvData>();
+  ASSERT_EQ(loaded->LoadFromFile(path), 0);
+  WCDataGroupInfo* list = loaded->GetGroups();
+  list->AddRef();
+  loaded->Clone()->Release();
+  EXPECT_EQ(list->GetRefCount(), 2);
+  loaded.reset();
+  EXPECT_EQ(list->Release(), 0);
+}
+
 TEST_F(Persistence, EveryByteStringComesBack) {
   CStringArray texts = {" a\t\r\n b ", "_x41_", "_x41\x01", "_x", "乗_x5F_"_ansi, "&amp;\"'", "9 a:b", ""};
   for (int first = 1; first < 256; ++first) {
@@ -82,17 +97,17 @@ TEST_F(Persistence, EveryByteStringComesBack) {
   EXPECT_EQ(node, nullptr);
 }
 
-TEST_F(Persistence, OnlyTheLongPropertiesEscapeTheCut) {
+TEST_F(Persistence, StringPropertiesComeBackWhole) {
   CString text;
   for (int i = 0; i < 200; ++i) text += "车"_ansi;
   WSDataDeviceInfo saved;
   saved.SetName(text);
+  saved.SetParentId(text.Left(255));
   saved.SetKey(text);
-  saved.SetInfoEx(text);
   WSDataDeviceInfo loaded;
   ASSERT_EQ(saved.SaveToFile(path) + loaded.LoadFromFile(path), 0);
-  EXPECT_EQ(loaded.GetName(), text.Left(254));
-  EXPECT_EQ(loaded.GetKey() + loaded.GetInfoEx(), text + text);
+  EXPECT_EQ(loaded.GetName() + loaded.GetKey(), text + text);
+  EXPECT_EQ(loaded.GetParentId(), text.Left(255));
 }
 
 TEST_F(Persistence, PropertiesReadWriteAndCompareSingleValues) {
@@ -119,19 +134,25 @@ TEST_F(Persistence, WhatIsSoundLoadsAmongWhatIsNot) {
   std::string deep;
   for (int i = 0; i < 100'000; ++i) deep += "<WCDataGroupInfo>";
   for (int i = 0; i < 100'000; ++i) deep += "</WCDataGroupInfo>";
-  scratch.Write("a.xml", "<Any><Any.Groups><WCDataGroupInfo>text<Unknown/><a.WSDataGroupInfo/><XmlStream/>" + deep +
-                             "<WSDataGroupInfo Id='\xB3\xB5' Type='99999999999'/></WCDataGroupInfo></Any.Groups>"
-                             "<Any.Cars><WQvData/></Any.Cars><Any.Devices><Unknown/></Any.Devices></Any>");
+  const std::string groups = "<WCDataGroupInfo>text<Unknown/><a.b.WSDataGroupInfo Id='dotted'/><b./><XmlStream/>" +
+                             deep + "<WSDataGroupInfo Id='\xB3\xB5' Type='99999999999'/></WCDataGroupInfo>";
+  scratch.Write("a.xml", "<Any><Any.Groups>" + groups +
+                             "</Any.Groups><Any.Cars><WQvData/></Any.Cars><Any.Devices><Unknown/></Any.Devices>"
+                             "<Any.UserItem><x.WCDataUserItem><y.WSDataUserItem Name='u'/></x.WCDataUserItem>"
+                             "</Any.UserItem></Any>");
   WCDataCarInfo cars;
   WCDataDeviceInfo devices;
   WQvData root;
   root.SetCars(&cars);
   root.SetDevices(&devices);
   ASSERT_EQ(root.LoadFromFile(path), 0);
-  EXPECT_EQ(root.GetGroups()->GetCount(), 2);
-  EXPECT_EQ(root.GetGroups()->FindItem(1)->GetId(), "车"_ansi);
+  EXPECT_EQ(root.GetGroups()->GetCount(), 3);
+  EXPECT_EQ(root.GetGroups()->FindItem(0)->GetId(), "dotted");
+  EXPECT_EQ(root.GetGroups()->FindItem(2)->GetId(), "车"_ansi);
   EXPECT_EQ(root.GetCars(), nullptr);
   EXPECT_EQ(root.GetDevices(), &devices);
+  ASSERT_NE(root.GetUserItem(), nullptr);
+  EXPECT_EQ(root.GetUserItem()->FindItem(0)->GetName(), "u");
 }
 
 TEST_F(Persistence, FailuresChangeNeitherTheRecordNorTheFile) {

@@ -179,14 +179,47 @@ TEST_F(DataFile, ASealedPasswordOutlivesALostKeyAndTampering) {
   }
 }
 
+TEST_F(DataFile, ADamagedKeyIsSetAsideAndANewOneSealsWhatIsNew) {
+  AddBus("R").sKey = "hunter2";
+  store.WriteData();
+  const std::string goodKey = scratch.Read(kKeyFile);
+  scratch.Write(kKeyFile, "\x9C\x01\xFE\x00\x42"s);
+  Fleet::Empty();
+  store.ReadData();
+  const CString sealed = store.m_dataDevice.GetData("R")->sKey;
+  AddBus("S").sKey = "entered later";
+  auto* layer = new CLayerInfo;
+  layer->m_chList.Adopt(std::make_unique<SDevChannelInfo>())->sKey = "on the map";
+  store.m_dataMap2Layer.AddData(layer);
+  store.WriteData();
+
+  EXPECT_EQ(scratch.Read(kKeyFile + ".damaged"s), "\x9C\x01\xFE\x00\x42"s);
+  EXPECT_EQ(scratch.Read(kKeyFile).size(), goodKey.size());
+  EXPECT_NE(scratch.Read(kKeyFile), goodKey);
+  EXPECT_EQ(fs::status(scratch.Native(kKeyFile)).permissions(), fs::perms{0600});
+  EXPECT_THAT(scratch.Read(kFile),
+              testing::AllOf(HasSubstr(sealed.Bytes()), HasSubstr("Id=\"S\""), Not(HasSubstr("entered later"))));
+  EXPECT_THAT(scratch.Read("config/Local/admin/Map2.xml"),
+              testing::AllOf(HasSubstr("Map2Ch"), HasSubstr("sealed1:"), Not(HasSubstr("on the map"))));
+
+  Restart();
+  EXPECT_EQ(store.m_dataDevice.GetData("R")->sKey, sealed);
+  EXPECT_EQ(store.m_dataDevice.GetData("S")->sKey, "entered later");
+  EXPECT_EQ(store.m_dataMap2Layer.GetAt(0)->m_chList[0]->sKey, "on the map");
+  scratch.Write(kKeyFile, goodKey);
+  Restart();
+  EXPECT_EQ(store.m_dataDevice.GetData("R")->sKey, "hunter2");
+}
+
 TEST_F(DataFile, WithoutAUsableKeyNothingIsSaved) {
-  scratch.Write(kKeyFile, "too short");
+  fs::create_directories(scratch.Native(kKeyFile));
   scratch.Write(kFile, "earlier");
   AddBus("R").sKey = "hunter2";
   const test::TraceCapture trace;
   store.WriteData();
   EXPECT_THAT(trace.Text(), HasSubstr("cannot save"));
-  EXPECT_EQ(scratch.Read(kFile) + ", " + scratch.Read(kKeyFile), "earlier, too short");
+  EXPECT_EQ(scratch.Read(kFile), "earlier");
+  EXPECT_TRUE(fs::is_directory(scratch.Native(kKeyFile)));
 }
 
 TEST_F(DataFile, AFileThatDoesNotLoadIsSetAside) {
@@ -243,6 +276,57 @@ TEST_F(DataFile, OutsideLocalModeTheFleetIsTheUsersButTheUsersAreNot) {
   EXPECT_TRUE(store.GetUserPermission("DvrPtz", ""));
   CDataEnvironment::GetData()->SetIsLocal(1);
   EXPECT_FALSE(store.GetUserPermission("DvrPtz", ""));
+}
+
+TEST_F(DataFile, LongNamesAndIdsComeBackWhole) {
+  Restart();
+  const auto longText = [](const char* start) {
+    CString text = start + CString(std::string(150, 'x'));
+    for (int i = 0; i < 60; ++i) text += "车"_ansi;
+    return text;
+  };
+  SDataGroupInfo* group = Fleet::AddGroup(longText("group"), Fleet::AddGroup(longText("parent")));
+  group->name = longText("name");
+  SDataCarInfo* car = Fleet::AddCar(longText("car"), group);
+  car->name = longText("car name");
+  SDataDeviceInfo& recorder = *Fleet::AddRecorder(longText("recorder"), car);
+  recorder.name = longText("recorder name");
+  recorder.sIp = recorder.sUser = recorder.sServerIp = longText("address");
+  SDataChannelGroup channels;
+  CDataChannelGroup::InitData(channels);
+  channels.sId = "gate";
+  store.m_dataChannelGroup.AddData(channels);
+  SDataChannelGroupItem member;
+  member.sId = CDataChannelGroupItem::CreateId(recorder.sId, 0);
+  store.m_dataChannelGroup.AddItem("gate", &member);
+  const CString expected = Described(recorder) + "|" + group->name + "|" + car->name;
+  store.WriteData();
+  store.SaveUserData();
+
+  Restart();
+  const SDataDeviceInfo* loaded = store.m_dataDevice.GetData(longText("recorder"));
+  ASSERT_NE(loaded, nullptr);
+  const SDataGroupInfo* loadedGroup = store.m_dataGroup.GetData(longText("group"));
+  EXPECT_EQ(Described(*loaded) + "|" + loadedGroup->name + "|" + loaded->parent->name, expected);
+  EXPECT_EQ(loaded->parent->parent, loadedGroup);
+  EXPECT_EQ(loadedGroup->parent->sId, longText("parent"));
+  EXPECT_EQ(store.m_dataChannelGroup.GetData("gate")->pItems->GetCount(), 1);
+}
+
+TEST_F(DataFile, EveryModeReadsTheFleetWhereItWroteIt) {
+  for (const int mode : {0, 1, 2, -1}) {
+    CDataEnvironment::GetData()->SetIsLocal(mode);
+    AddBus("R");
+    store.WriteData();
+    const bool isLocal = scratch.Has(kFile);
+    EXPECT_NE(isLocal, scratch.Has("config/Local/admin/data.xml")) << mode;
+    EXPECT_EQ(isLocal, mode != 0) << mode;
+    Restart();
+    EXPECT_EQ(store.m_dataDevice.GetCount(), 1) << mode;
+    fs::remove(scratch.Native(kFile));
+    fs::remove(scratch.Native("config/Local/admin/data.xml"));
+    Fleet::Empty();
+  }
 }
 
 TEST(Converters, CarryFoldersAndChannelGroups) {

@@ -92,7 +92,7 @@ TEST_F(MapFile, FailuresCostNoFile) {
   EXPECT_TRUE(Write());
   EXPECT_EQ(scratch.Read(kFile + ".damaged"s), "<Map2Manager><Map2La");
 
-  scratch.Write("config/secret.key", "unusable");
+  std::filesystem::create_directories(scratch.Native("config/secret.key"));
   AddLayer("L").m_chList.Adopt(std::make_unique<SDevChannelInfo>())->sKey = "hunter2";
   EXPECT_FALSE(Write());
   EXPECT_THAT(scratch.Read(kFile), Not(HasSubstr("Map2Layer")));

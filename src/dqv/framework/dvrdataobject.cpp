@@ -22,7 +22,7 @@ void LoadObjectProperty(IDVRPropertyObject& record, IDVRProperty& property, IDVR
   IDVRStream* holder = FindChildObject(node, property.GetName());
   IDVRStream* content = holder != nullptr ? holder->GetFirstChild() : nullptr;
   if (content == nullptr) return;
-  const ObjectPtr<IDVRObject> object(CreateObject(content->GetName(), nullptr, IZEZEVI::kByName));
+  const ObjectPtr<IDVRObject> object(CreateNamedObject(content->GetName()));
   if (!object) return;
   if (auto* child = dynamic_cast<IDVRPropertyObject*>(object.get())) child->SetParent(&record);
   if (auto* data = dynamic_cast<IDVRData*>(object.get())) LoadNested(*data, content);

@@ -1,9 +1,7 @@
 #include "dqv/framework/dvrobjectlist.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "dqv/framework/classregistry.h"
 #include "dqv/framework/dvrstream.h"
 #include "dqv/framework/internal/nestedload.h"
 
@@ -96,8 +94,7 @@ void IDVRObjectListImp<Base>::LoadItems(IDVRStream* node, ItemCast asItem) {
   if (node == nullptr) return;
   RemoveAll();
   for (IDVRStream* child = node->GetFirstChild(); child != nullptr; child = node->GetNextChild()) {
-    if (std::strchr(child->GetName(), '.') != nullptr) continue;
-    ObjectPtr<IDVRObject> object(CreateObject(child->GetName(), nullptr, IZEZEVI::kByName));
+    ObjectPtr<IDVRObject> object(CreateNamedObject(child->GetName()));
     IDVRData* data = asItem(object.get());
     if (data == nullptr) data = dynamic_cast<IDVRData*>(object.get());
     if (data == nullptr) continue;

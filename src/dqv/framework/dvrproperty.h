@@ -77,14 +77,18 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
  public:
   explicit CDVRProperty(typename Field::Owner* owner) : owner_(owner) { owner->AddMemberProperty(this); }
   CDVRProperty(const CDVRProperty&) = delete;
-  /// Takes the value and the bindings, and tells nobody.
+  /// Takes the value and the bindings, and tells nobody. An object that the source owns, the copy owns with it.
   CDVRProperty& operator=(const CDVRProperty& source) {
     IDVRPropertyImp<T, IDVRProperty>::operator=(source);
     Store(source.value_);
+    if constexpr (kIsObject) isOwned_ = source.isOwned_;
     return *this;
   }
+  /// Gives up only an object that the record owns. One from the setter is the caller's, and may be gone by now.
   ~CDVRProperty() override {
-    if constexpr (kIsObject) Store(nullptr);
+    if constexpr (kIsObject) {
+      if (isOwned_) Store(nullptr);
+    }
   }
 
   /// Through the record's getter, which a derived record may replace.
@@ -96,8 +100,13 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
   bool Equals(const void* value) const override { return Field::Get(*owner_) == *static_cast<const T*>(value); }
   bool IsObject() const override { return kIsObject; }
 
+  /// As the setter, but the record owns the object, as it owns what it loads: it gives its reference up when it ends.
   void SetObject([[maybe_unused]] IDVRObject* object) override {
-    if constexpr (kIsObject) Field::Set(*owner_, DVRObjectCast<std::remove_pointer_t<T>>(object));
+    if constexpr (kIsObject) {
+      T value = DVRObjectCast<std::remove_pointer_t<T>>(object);
+      Field::Set(*owner_, value);
+      isOwned_ = value != nullptr && value_ == value;
+    }
   }
   IDVRObject* GetObject() const override {
     if constexpr (kIsObject) return Field::Get(*owner_);
@@ -120,9 +129,10 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
 
   static constexpr bool kIsObject = std::is_pointer_v<T>;
 
+  /// A string comes back as long as it was written.
   static bool ReadFrom(IDVRStream* node, const char* name, T& value) {
     if (name == nullptr) name = Field::kName;
-    if constexpr (Field::kIsLong) return DVRStreamReadWhole(node, name, value) != 0;
+    if constexpr (std::is_same_v<T, CString>) return DVRStreamReadWhole(node, name, value) != 0;
     return DVRStreamRead(node, name, value) != 0;
   }
 
@@ -136,42 +146,41 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
 
   void Change(T value) {
     Store(std::move(value));
+    if constexpr (kIsObject) isOwned_ = false;
     this->NotifyBound(&value_);
     if (owner_->IsNotifyEnabled()) RunUnlessRunning(isNotifying, [&] { owner_->OnPropertyChanged(this); });
   }
 
   static inline bool isNotifying = false;
 
+  struct Nothing {};
+
   typename Field::Owner* owner_;
   T value_{};
+  [[no_unique_address]] std::conditional_t<kIsObject, bool, Nothing> isOwned_{};
 };
 
 }  // namespace dqv
 
 // NOLINTBEGIN(bugprone-macro-parentheses): the arguments are names and types.
 
-#define DQV_DECLARE_PROPERTY(T, X, isLong)                                     \
+/// In a `CDVRDataObject`: declares the `int` or `CString` property `X` with its `GetX` and `SetX`.
+#define DQV_PROPERTY(T, X)                                                     \
   virtual T Get##X() const { return X.value_; }                                \
   virtual void Set##X(T value) { X.Change(std::move(value)); }                 \
   struct X##Field {                                                            \
     using Owner = Record;                                                      \
     static constexpr const char* kName = #X;                                   \
-    static constexpr bool kIsLong = isLong;                                    \
     static T Get(const Owner& owner) { return owner.Get##X(); }                \
     static void Set(Owner& owner, T value) { owner.Set##X(std::move(value)); } \
   };                                                                           \
   using property_getter_Set##X = dqv::CDVRProperty<X##Field, T>;               \
   property_getter_Set##X X = property_getter_Set##X(this)
 
-/// In a `CDVRDataObject`: declares the `int` or `CString` property `X` with its `GetX` and `SetX`.
-#define DQV_PROPERTY(T, X) DQV_DECLARE_PROPERTY(T, X, false)
-
-/// A string that is read back whole instead of being cut to 255 bytes.
-#define DQV_LONG_PROPERTY(X) DQV_DECLARE_PROPERTY(dqv::CString, X, true)
-
-/// A list, of which `SetX` takes a reference. `InitX` stores the bare pointer, with no counting and no notification.
+/// A list, of which `SetX` takes a reference that only a later `SetX` gives up. `InitX` stores the bare pointer, with
+/// no counting and no notification.
 #define DQV_LIST_PROPERTY(List, X)                      \
-  DQV_DECLARE_PROPERTY(List*, X, false);                \
+  DQV_PROPERTY(List*, X);                               \
   virtual void Init##X(List* list) { X.value_ = list; } \
   static_assert(std::is_base_of_v<dqv::IDVRObject, List>)
 

@@ -13,7 +13,8 @@ class DQV_API IDVRProperty : public virtual IDVRInterface {
  public:
   virtual const char* GetName() const = 0;
   virtual void SetValue(const void* value) = 0;
-  /// For a list property; an object of another class sets it to null.
+  /// For a list property; an object of another class sets it to null. The record then owns the object, as it owns what
+  /// it loads, and releases it when it ends.
   virtual void SetObject(IDVRObject* object) = 0;
   virtual void GetValue(void* value) const = 0;
   virtual IDVRObject* GetObject() const = 0;

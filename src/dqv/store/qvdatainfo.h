@@ -62,9 +62,10 @@ class DQV_API CQvDataInfo : public CQvDataInfoSubject {
   void Test();
 
   /// Adds the folder roots, the automatic group, and the groups, cars and recorders of data.xml. That file lies in the
-  /// configuration folder in local mode, and otherwise in the user's. A recorder without a car is dropped.
+  /// configuration folder in local mode (`GetIsLocal` not 0), and otherwise in the user's. A recorder without a car is
+  /// dropped.
   void ReadData();
-  /// Saves the fleet, except what is automatic, and the users in data.xml, and then the map.
+  /// Saves the fleet, except what is automatic, and the users in the data.xml that `ReadData` reads, and then the map.
   void WriteData();
   /// Saves only the map.
   void WriteData2() { SaveUserData_Map2(); }

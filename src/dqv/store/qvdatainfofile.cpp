@@ -16,6 +16,9 @@ constexpr const char* kFileName = "data.xml";
 
 CString LocalDataFile() { return CDataEnvironment::GetData()->GetPathConfigMain() + kFileName; }
 
+/// Read and write must agree, or the fleet is saved where it is never read again.
+CString FleetFile() { return CDataEnvironment::GetData()->GetIsLocal() != 0 ? LocalDataFile() : UserFile(kFileName); }
+
 /// The root, with null lists where the file gave none.
 ObjectPtr<WQvData> LoadDataFile(const CString& path) {
   WQvData loaded;
@@ -89,12 +92,13 @@ ObjectPtr<List> NewList() {
 
 /// False when a password cannot be sealed.
 bool FillRoot(WQvData& root, const CQvDataInfo& store) {
-  root.SetGroups(NewList<WCDataGroupInfo>().get());
-  root.SetCars(NewList<WCDataCarInfo>().get());
-  root.SetDevices(NewList<WCDataDeviceInfo>().get());
-  root.SetHddItem(NewList<WCDataFileDvrGroupItem>().get());
-  root.SetHddGroup(NewList<WCDataFileDvrGroup>().get());
-  root.SetUserItem(NewList<WCDataUserItem>().get());
+  // Handed over, so that the root releases them.
+  root.Groups.SetObject(NewList<WCDataGroupInfo>().get());
+  root.Cars.SetObject(NewList<WCDataCarInfo>().get());
+  root.Devices.SetObject(NewList<WCDataDeviceInfo>().get());
+  root.HddItem.SetObject(NewList<WCDataFileDvrGroupItem>().get());
+  root.HddGroup.SetObject(NewList<WCDataFileDvrGroup>().get());
+  root.UserItem.SetObject(NewList<WCDataUserItem>().get());
 
   for (const SDataGroupInfo& group : store.m_dataGroup) {
     if (IsSaved(group)) WriteGroupInfoObject(group, Append(root.GetGroups()));
@@ -115,9 +119,7 @@ bool FillRoot(WQvData& root, const CQvDataInfo& store) {
 
 }  // namespace
 
-void CQvDataInfo::ReadData() {
-  ReadData(CDataEnvironment::GetData()->GetIsLocal() != 0 ? LocalDataFile() : UserFile(kFileName));
-}
+void CQvDataInfo::ReadData() { ReadData(FleetFile()); }
 
 void CQvDataInfo::ReadData(const CString& path) {
   AddRoot(m_dataDirGroup, "EQvDataType_Folder_Main", EQvDataType_Folder_Main);
@@ -162,7 +164,7 @@ void CQvDataInfo::LoadUserPerssion() {
 }
 
 void CQvDataInfo::WriteData() {
-  WriteData(CDataEnvironment::GetData()->GetIsLocal() == 1 ? LocalDataFile() : UserFile(kFileName));
+  WriteData(FleetFile());
   SaveUserData_Map2();
 }
 

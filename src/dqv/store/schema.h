@@ -52,13 +52,13 @@ class DQV_API WSDataDeviceInfo : public CDVRDataObject<WSDataDeviceInfo> {
   DQV_PROPERTY(int, PortWeb);
   DQV_PROPERTY(CString, User);
   /// The password, sealed.
-  DQV_LONG_PROPERTY(Key);
+  DQV_PROPERTY(CString, Key);
   DQV_PROPERTY(CString, ServerIp);
   DQV_PROPERTY(int, ServerPort);
   DQV_PROPERTY(int, ChannelCount);
   DQV_PROPERTY(int, MainCode);
   /// The channel names: "Name;first;second;".
-  DQV_LONG_PROPERTY(InfoEx);
+  DQV_PROPERTY(CString, InfoEx);
 };
 DQV_LIST_OF(WSDataDeviceInfo, WCDataDeviceInfo)
 
@@ -75,7 +75,7 @@ class DQV_API WSDataFileDvrGroupItem : public CDVRDataObject<WSDataFileDvrGroupI
  public:
   DQV_PROPERTY(CString, Id);
   DQV_PROPERTY(CString, Name);
-  DQV_LONG_PROPERTY(Data);
+  DQV_PROPERTY(CString, Data);
   DQV_PROPERTY(CString, ParentId);
   DQV_PROPERTY(int, Type);
 };
@@ -85,10 +85,10 @@ class DQV_API WSDataUserItem : public CDVRDataObject<WSDataUserItem> {
  public:
   DQV_PROPERTY(CString, Name);
   /// The password, sealed.
-  DQV_LONG_PROPERTY(Key);
+  DQV_PROPERTY(CString, Key);
   DQV_PROPERTY(int, UserType);
   /// The rights granted: "Type;first;second;".
-  DQV_LONG_PROPERTY(Data);
+  DQV_PROPERTY(CString, Data);
 };
 DQV_LIST_OF(WSDataUserItem, WCDataUserItem)
 
@@ -108,8 +108,9 @@ class DQV_API WSDataChannelGroup : public CDVRDataObject<WSDataChannelGroup> {
 };
 DQV_LIST_OF(WSDataChannelGroup, WCDataChannelGroup)
 
-/// The root. Each list is null until it is set or loaded. A copy shares the lists, and a list that is a local variable
-/// must outlive the root.
+/// The root. Each list is null until it is set or loaded. A list given to a setter stays the caller's: the root holds a
+/// reference on it but never gives that up, so the list may end first. The lists that it loads, or is handed through a
+/// property's `SetObject`, the root releases when it ends. A copy shares the lists, and owns those the source owns.
 class DQV_API WQvData : public CDVRDataObject<WQvData> {
  public:
   DQV_LIST_PROPERTY(WCDataGroupInfo, Groups);

@@ -64,9 +64,13 @@ bool SecretBox::ReadKey() const {
 
 bool SecretBox::ReadOrMakeKey() const {
   if (ReadKey()) return true;
-  if (sodium_init() < 0 || CFSystemApi::FindFile(KeyPath())) return false;
+  if (sodium_init() < 0) return false;
+  // A key that exists but is no key is set aside as secret.key.damaged by the save, which then replaces it; what it
+  // sealed stays as it is, so putting it back restores that.
+  const bool isDamaged = CFSystemApi::FindFile(KeyPath());
+  if (isDamaged) NoteLoadResult(KeyPath(), false);
   crypto_secretbox_keygen(key_.data());
-  SaveFile(KeyPath(), {reinterpret_cast<char*>(key_.data()), key_.size()}, {.mode = 0600, .mayReplace = false});
+  SaveFile(KeyPath(), {reinterpret_cast<char*>(key_.data()), key_.size()}, {.mode = 0600, .mayReplace = isDamaged});
   // Only a key that is on disk may be used, and another process may have been quicker with its own.
   hasKey_.reset();
   return ReadKey();

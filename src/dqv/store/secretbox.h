@@ -8,7 +8,8 @@
 namespace dqv {
 
 /// Seals the passwords of data.xml and Map2.xml under the key in `secret.key` of the configuration folder. The key is
-/// made when the first password is sealed and is never replaced. A box reads it once, so use one box for one file.
+/// made when the first password is sealed and is never replaced, unless the file holds no key: that one is kept as
+/// `secret.key.damaged` and a new key takes its place. A box reads the key once, so use one box for one file.
 class DQV_API SecretBox {
  public:
   SecretBox() = default;
