@@ -128,7 +128,8 @@ TEST_F(AlarmLevels, SeparatorsSurviveAndSoDoesAFullDisk) {
                                                  "\nQv_File: cannot save %sUserAlarm.dat: %s "
                                                  "\nQv_File: cannot save %sAlarmLevelType.dat: %s ",
                                                  scratch.Path(), std::strerror(ENOSPC), scratch.Path(),
-                                                 std::strerror(ENOSPC), scratch.Path(), std::strerror(ENOSPC))));
+                                                 std::strerror(ENOSPC), scratch.Path(), std::strerror(ENOSPC)))
+                                  .str());
   }
   Reload();
   ASSERT_EQ(LevelOf(text), text);

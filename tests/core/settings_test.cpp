@@ -160,7 +160,8 @@ TEST_F(Settings, AUserLayerWriteThatFailsIsTracedWithTheFile) {
     write();
     EXPECT_EQ(trace.Text(),
               AnsiToUtf8(Formatted("\nQv_File: cannot save %s: %s ", environment.GetPathConfigMain() + "config.ini",
-                                   std::strerror(ENOSPC))));
+                                   std::strerror(ENOSPC)))
+                  .str());
   }
   EXPECT_EQ(scratch.Read("config/config.ini"), before);
 }

@@ -85,7 +85,7 @@ TEST(BuiltInMessages, AClientHearsOnlyWhatIsRaisedAfterItConnects) {
 
 TEST(BuiltInMessages, BadLinesAreSkippedWithATraceAndLongTextsKeptWhole) {
   std::vector<CString> texts;
-  MessageReader reader([&](Tamso_MsgInfo& message, std::string&) {
+  MessageReader reader([&](Tamso_MsgInfo& message, const CString&) {
     if (message.reserved != Tamso_MsgInfoWhole::kMark) {
       texts.emplace_back(message.text);
       return;

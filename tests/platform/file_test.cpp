@@ -22,9 +22,9 @@ TEST(Path, EveryNativeNameSurvivesTheRoundTripEvenInUpperCase) {
   for (const std::string name : {"plain", "车队", "乗", "🚌", "bad\xFF", "back\\slash", "star*5C", "c:", "Ünï"}) {
     scratch.Write(name + "/f", name);
     CString path = scratch.Path(name + "/f");
-    EXPECT_EQ(ToNativePath(path), scratch.Native(name + "/f"));
+    EXPECT_EQ(ToNativePath(path).str(), scratch.Native(name + "/f"));
     EXPECT_EQ(ReadWholeFile(path.MakeUpper()), name);
-    EXPECT_EQ(ToExactNativePath(FromNativePath(name)), name);
+    EXPECT_EQ(ToExactNativePath(FromNativePath(Utf8View(name))).str(), name);
   }
 }
 
@@ -34,17 +34,17 @@ TEST(Path, PrefersTheExactNameAndKeepsWhatMatchesNothing) {
   scratch.Write("Dir/A", "upper");
   EXPECT_EQ(ReadWholeFile(scratch.Path() + "DIR/a"), "lower");
   EXPECT_EQ(ReadWholeFile(scratch.Path() + "dir\\A"), "upper");
-  EXPECT_EQ(ToNativePath(scratch.Path() + "DIR\\New\\x"), scratch.Native("Dir/New/x"));
+  EXPECT_EQ(ToNativePath(scratch.Path() + "DIR\\New\\x").str(), scratch.Native("Dir/New/x"));
 }
 
 TEST(Path, ForeignPathsNameNothing) {
   for (const CString& path :
        {CString(), CString("C:\\a"), CString("\\\\server\\share"), CString("a\0b", 3), CString("\\tmp\\\x81")}) {
-    EXPECT_EQ(ToNativePath(path), "") << path;
+    EXPECT_EQ(ToNativePath(path), ""_utf8) << path;
     EXPECT_FALSE(CreateFolders(path));
     EXPECT_FALSE(SaveFile(path, "x"));
   }
-  EXPECT_EQ(ToExactNativePath("a*2F*2E*2E*00"), "a*2F*2E*2E*00");
+  EXPECT_EQ(ToExactNativePath("a*2F*2E*2E*00"), "a*2F*2E*2E*00"_utf8);
 }
 
 TEST(Path, SafeNamesStayOneComponent) {

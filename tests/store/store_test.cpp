@@ -111,9 +111,9 @@ TEST_F(Store, EveryUserFileThatCannotBeSavedIsTraced) {
     const auto fault = test::FileFault::FullDisk();
     store.SaveUserData();
   }
-  const std::string groups = AnsiToUtf8(Formatted("cannot save %s", CDataEnvironment::GetData()->GetPathUser()));
+  const std::string groups = AnsiToUtf8(Formatted("cannot save %s", CDataEnvironment::GetData()->GetPathUser())).str();
   const std::string settings =
-      AnsiToUtf8(Formatted("cannot save %s", CDataEnvironment::GetData()->GetPathConfigMain()));
+      AnsiToUtf8(Formatted("cannot save %s", CDataEnvironment::GetData()->GetPathConfigMain())).str();
   EXPECT_EQ(trace.Text(), "\nQv_File: " + groups + "channelGroup.ini: No space left on device " +      // the patrols
                               "\nQv_File: " + settings + "config.ini: No space left on device " +      // ClipDir
                               "\nQv_File: " + groups + "channelGroup.ini: No space left on device " +  // the groups

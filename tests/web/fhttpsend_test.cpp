@@ -90,8 +90,8 @@ TEST(HttpSend, ABodyOverItsLimitOrACallbackThatThrowsFailsTheRequestAlone) {
       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nabcdef\r\n6\r\nghijkl\r\n0\r\n\r\n";
   const ScriptedPeer peer({chunked, chunked, chunked});
   HttpRequest request;
-  request.origin = "http://" + peer.Host();
-  request.target = "/";
+  request.origin = Utf8Text("http://" + peer.Host());
+  request.target = "/"_utf8;
   request.keepsAlive = false;
   request.bodyLimit = 11;
   EXPECT_EQ(HttpClient().Send(request).outcome, HttpOutcome::TooLarge);

@@ -12,12 +12,13 @@ namespace {
 constexpr int kLongestReplyMiB = CFHttpSend::kLongestReply >> 20;
 
 HttpRequest RequestFor(const CString& url, const CString& cookie) {
-  const SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
+  SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
   HttpRequest request;
-  request.origin = parts.origin;
-  request.target = parts.target;
-  request.headers = {"Accept: */*", "Accept-Language: zh-cn", "User-Agent: Mozilla/4.0", "Connection: Keep-Alive"};
-  if (!cookie.IsEmpty()) request.headers.push_back("Cookie: " + AnsiToUtf8(cookie));
+  request.origin = std::move(parts.origin);
+  request.target = std::move(parts.target);
+  request.headers = {"Accept: */*"_utf8, "Accept-Language: zh-cn"_utf8, "User-Agent: Mozilla/4.0"_utf8,
+                     "Connection: Keep-Alive"_utf8};
+  if (!cookie.IsEmpty()) request.headers.push_back("Cookie: "_utf8 + AnsiToUtf8(cookie));
   request.bodyLimit = CFHttpSend::kLongestReply;
   request.followsRedirects = true;
   request.timeouts = TheWebIntervals().page;

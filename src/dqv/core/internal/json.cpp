@@ -27,13 +27,13 @@ std::optional<Json::Value> ParseBytes(Json::CharReader& reader, std::string_view
 
 void ConvertToAnsi(Json::Value& value) {
   if (value.isString()) {
-    value = Utf8ToAnsi(value.asString());
+    value = Utf8ToAnsi(Utf8View(value.asString())).Bytes();
   } else if (value.isArray()) {
     for (Json::Value& element : value) ConvertToAnsi(element);
   } else if (value.isObject()) {
     Json::Value converted(Json::objectValue);
     for (auto member = value.begin(); member != value.end(); ++member) {
-      ConvertToAnsi(converted[Utf8ToAnsi(member.name())] = std::move(*member));
+      ConvertToAnsi(converted[Utf8ToAnsi(Utf8View(member.name())).Bytes()] = std::move(*member));
     }
     value = std::move(converted);
   }
@@ -103,8 +103,8 @@ std::optional<Json::Value> ParseUtf8Json(std::string_view text) {
 
 std::optional<Json::Value> ParseAnsiJson(std::string_view text) { return ParseAnsi(*NewReader(), text); }
 
-CString Utf8JsonToAnsi(std::string_view text) {
-  const std::string ansi = Utf8ToAnsi(text);
+CString Utf8JsonToAnsi(Utf8View text) {
+  const std::string ansi = Utf8ToAnsi(text).Bytes();
   std::string json;
   json.reserve(ansi.size());
   for (std::size_t at = 0; at < ansi.size();) {

@@ -27,7 +27,7 @@ constexpr const char* kSourceAttribute = "user.dqv.clip-source";
 
 /// Nothing for a file that does not say, as one from before this was kept, or on a file system without attributes.
 std::optional<std::string> RecordedSource(const CString& file) {
-  const std::string native = ToNativePath(file);
+  const std::string native = ToNativePath(file).str();
   const ssize_t size = getxattr(native.c_str(), kSourceAttribute, nullptr, 0);
   if (size < 0) return std::nullopt;
   std::string source(static_cast<std::size_t>(size), '\0');
@@ -70,7 +70,7 @@ int HttpDownload::NetDownloadOpen(CProviderNetDevice* device, const CString& pat
   const std::lock_guard lock(mutex_);
   Reset();
   link_ = type >= 0 && type <= kLastSourceType ? HttpDevice::LinkOf(device) : nullptr;
-  source_ = {{"path", AnsiToUtf8(path)}, {"type", std::to_string(type)}};
+  source_ = {{"path", AnsiToUtf8(path).str()}, {"type", std::to_string(type)}};
   sourceText_ = source_[1].second + ' ' + source_[0].second;
   return link_ != nullptr;
 }

@@ -18,7 +18,7 @@ int HttpMessages::RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback)
 }
 
 int HttpMessages::ConnectMsgServer(int /*type*/, const char* address, int port) {
-  const std::string origin = HttpOrigin(AnsiToUtf8(CString(address)), port);
+  const Utf8Text origin = HttpOrigin(AnsiToUtf8(CString(address)), port);
   if (port <= 0 || !IsHttpOrigin(origin)) return 0;
   CloseMsgServer();
   if (std::exchange(origin_, origin) != origin) lastNumber_.reset();
@@ -32,9 +32,10 @@ int HttpMessages::CloseMsgServer() {
 }
 
 int HttpMessages::Listen(Task& task) {
-  MessageReader reader([this](Tamso_MsgInfo& message, std::string& recorderId) {
+  MessageReader reader([this](Tamso_MsgInfo& message, const CString& recorderId) {
     const std::lock_guard lock(callbackMutex_);
-    if (callback_ != nullptr) callback_(user_, &message, recorderId.data());
+    std::string id = recorderId.Bytes();
+    if (callback_ != nullptr) callback_(user_, &message, id.data());
   });
   HttpRequest request;
   request.origin = origin_;
@@ -47,7 +48,7 @@ int HttpMessages::Listen(Task& task) {
   while (!task.IsStopped()) {
     reader.Restart();
     // Without a place, the server holds back what it has: those messages were raised before this client connected.
-    request.target = lastNumber_ ? "/messages?after=" + std::to_string(*lastNumber_) : "/messages";
+    request.target = Utf8Text(lastNumber_ ? "/messages?after=" + std::to_string(*lastNumber_) : "/messages");
     task.Send(request);
     if (reader.LastNumber()) lastNumber_ = reader.LastNumber();
     task.Sleep(TheHubIntervals().reconnect);

@@ -26,7 +26,7 @@ class HttpMessages final : public CProviderNetManage {
   std::mutex callbackMutex_;
   std::uintptr_t user_ = 0;
   MsgCallBack callback_ = nullptr;
-  std::string origin_;
+  Utf8Text origin_;
   /// Where the stream of the server at `origin_` stands, once it has said. The stream's thread owns both while it runs.
   std::optional<std::uint64_t> lastNumber_;
   std::unique_ptr<Task> stream_;

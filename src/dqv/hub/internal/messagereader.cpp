@@ -14,7 +14,7 @@ namespace {
 /// Far above any alarm that a recorder raises, and still a small cost for a server that means harm.
 constexpr std::size_t kLongestLine = 1 << 20;
 
-std::string TextOf(std::string_view field) { return Utf8ToAnsi(PercentDecode(field)); }
+CString TextOf(std::string_view field) { return Utf8ToAnsi(PercentDecode(Utf8View(field))); }
 
 }  // namespace
 
@@ -52,16 +52,16 @@ void MessageReader::Deliver() {
   Tamso_MsgInfoWhole message;
   message.info.source = Tamso_MsgInfo::kFromRecorder;
   message.info.kind = static_cast<DWORD>(ToInt(fields[1]));
-  const std::string text =
-      message.info.kind == Tamso_MsgInfo::kAlarm ? Utf8JsonToAnsi(PercentDecode(fields[3])).Bytes() : TextOf(fields[3]);
+  const CString text = message.info.kind == Tamso_MsgInfo::kAlarm
+                           ? Utf8JsonToAnsi(PercentDecode(Utf8View(fields[3])))
+                           : TextOf(fields[3]);
   CutToSize(text, sizeof message.info.text - 1).copy(message.info.text, sizeof message.info.text);
-  if (text.size() >= sizeof message.info.text) {
+  if (text.GetLength() >= static_cast<int>(sizeof message.info.text)) {
     message.info.reserved = Tamso_MsgInfoWhole::kMark;
-    message.text = text.data();
-    message.size = text.size();
+    message.text = text.Bytes().data();
+    message.size = text.Bytes().size();
   }
-  std::string recorderId = TextOf(fields[2]);
-  receiver_(message.info, recorderId);
+  receiver_(message.info, TextOf(fields[2]));
 }
 
 }  // namespace dqv

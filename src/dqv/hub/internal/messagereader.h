@@ -17,7 +17,7 @@ namespace dqv {
 /// client that asked for none of them.
 class DQV_API MessageReader {
  public:
-  using Receiver = std::function<void(Tamso_MsgInfo& message, std::string& recorderId)>;
+  using Receiver = std::function<void(Tamso_MsgInfo& message, const CString& recorderId)>;
 
   explicit MessageReader(Receiver receiver) : receiver_(std::move(receiver)) {}
 

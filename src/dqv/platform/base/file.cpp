@@ -12,7 +12,7 @@
 namespace dqv {
 
 CFileException::CFileException(int error, const CString& path)
-    : std::system_error(error, std::generic_category(), AnsiToUtf8(path)), m_strFileName(path) {}
+    : std::system_error(error, std::generic_category(), AnsiToUtf8(path).str()), m_strFileName(path) {}
 
 CFile::CFile(const CString& path) {
   if (!Open(path)) throw CFileException(errno, path);

@@ -97,7 +97,7 @@ std::string WithSection(const Profile& profile, std::string_view name, std::stri
 bool Edit(const CString& path, const std::function<std::string(const Profile&)>& edit) {
   static std::mutex mutex;  // For file systems without `flock`.
   const std::lock_guard lock(mutex);
-  const std::filesystem::path target = SaveTargetOf(path);
+  const std::filesystem::path target = SaveTargetOf(path).str();
   const FileCalls& calls = TheFileCalls();
   const Descriptor folder(calls.open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY, 0));
   if (!folder.IsOpen()) return false;

@@ -65,7 +65,7 @@ class DamagedFiles {
       // A second name is better than a move: the file is never absent.
       if (TheFileCalls().link(target.c_str(), kept.c_str()) == 0 ||
           (CannotLink(errno) && RenameToFreeName(target, kept))) {
-        WriteTrace(Formatted("\nQv_File: kept an unreadable file as %s ", FromNativePath(kept)));
+        WriteTrace(Formatted("\nQv_File: kept an unreadable file as %s ", FromNativePath(Utf8View(kept))));
         break;
       }
       if (errno == ENOENT) break;
@@ -182,10 +182,11 @@ std::string FollowLinks(const std::string& native) {
 
 }  // namespace
 
-std::string SaveTargetOf(const CString& path) { return FollowLinks(ToNativePath(path)); }
+Utf8Text SaveTargetOf(const CString& path) { return Utf8Text(FollowLinks(ToNativePath(path).str())); }
 
 FileReplacement::FileReplacement(const CString& path, SaveOptions options)
-    : options_(options), target_(options.isExactPath ? FollowLinks(ToExactNativePath(path)) : SaveTargetOf(path)) {
+    : options_(options),
+      target_(options.isExactPath ? FollowLinks(ToExactNativePath(path).str()) : SaveTargetOf(path).str()) {
   const FileCalls& calls = TheFileCalls();
   struct stat old {};
   const bool exists = !target_.empty() && calls.stat(target_.c_str(), &old) == 0;
@@ -292,7 +293,7 @@ bool TraceFailedSave(const CString& path, bool saved) {
 }
 
 void NoteLoadResult(const CString& path, bool loaded) {
-  DamagedFiles::Instance().Note(SaveTargetOf(path), !loaded && PathExists(path));
+  DamagedFiles::Instance().Note(SaveTargetOf(path).str(), !loaded && PathExists(path));
 }
 
 }  // namespace dqv

@@ -70,6 +70,6 @@ DQV_API void NoteLoadResult(const CString& path, bool loaded);
 DQV_API bool TraceFailedSave(const CString& path, bool saved);
 
 /// Where a save of `path` lands: its native form with every link followed, whether or not the file exists.
-DQV_API std::string SaveTargetOf(const CString& path);
+DQV_API Utf8Text SaveTargetOf(const CString& path);
 
 }  // namespace dqv

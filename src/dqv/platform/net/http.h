@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dqv/platform/base/types.h"
+#include "dqv/platform/base/utf8text.h"
 
 namespace dqv {
 
@@ -32,14 +33,14 @@ struct HttpUpload {
 /// An upload that holds its bytes.
 DQV_API HttpUpload UploadOf(std::string bytes);
 
-/// All text is UTF-8. The callbacks run on the sending thread; one that throws fails the request as `NoResources`.
+/// The callbacks run on the sending thread; one that throws fails the request as `NoResources`.
 struct HttpRequest {
-  std::string origin;  ///< See `IsHttpOrigin`.
-  std::string target;  ///< The path, from its '/', and the query. It goes through `EncodeTarget`.
-  std::vector<std::string> headers;
+  Utf8Text origin;  ///< See `IsHttpOrigin`.
+  Utf8Text target;  ///< The path, from its '/', and the query. It goes through `EncodeTarget`.
+  std::vector<Utf8Text> headers;
   /// Basic authentication, unless both are empty.
-  std::string user;
-  std::string password;
+  Utf8Text user;
+  Utf8Text password;
   /// A POST when set, else a GET.
   std::optional<HttpUpload> upload;
   /// When set, takes the body of a 2xx reply in place of `HttpReply::body`. `length` is that of the whole body, -1 when

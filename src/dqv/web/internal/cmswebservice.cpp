@@ -12,7 +12,7 @@
 namespace dqv::CmsWebService {
 namespace {
 
-std::string Envelope(const std::string& serviceNamespace, const TerminalLogin& login) {
+std::string Envelope(const Utf8Text& serviceNamespace, const TerminalLogin& login) {
   pugi::xml_document document;
   pugi::xml_node envelope = document.append_child("soap:Envelope");
   envelope.append_attribute("xmlns:soap") = "http://schemas.xmlsoap.org/soap/envelope/";
@@ -47,17 +47,18 @@ pugi::xml_node ChildByLocalName(pugi::xml_node parent, std::string_view localNam
 CCmsWebServiceT::CCmsWebServiceT(HttpClient& client)
     : client_(client),
       namespace_(AnsiToUtf8(CDataEnvironment::GetData()->GetIniData("System", "WebServiceNamespace", "cms.example"))) {
-  request_.headers = {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + namespace_ + "/CheckTerminalPw\""};
+  request_.headers = {"Content-Type: text/xml; charset=utf-8"_utf8,
+                      "SOAPAction: \""_utf8 + namespace_ + "/CheckTerminalPw\""_utf8};
   request_.keepsAlive = false;  // Else every recorder of a fleet would hold a connection that it seldom uses.
   request_.bodyLimit = 1 << 20;
   request_.timeouts = TheWebIntervals().passwordCheck;
 }
 
 bool CCmsWebServiceT::SetUrl(const CString& url) {
-  const SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
-  request_.origin = parts.origin;
-  request_.target = parts.target;
-  return IsHttpOrigin(parts.origin);
+  SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
+  request_.origin = std::move(parts.origin);
+  request_.target = std::move(parts.target);
+  return IsHttpOrigin(request_.origin);
 }
 
 bool CCmsWebServiceT::CheckTerminalPw(const TerminalLogin& login, int& result) {

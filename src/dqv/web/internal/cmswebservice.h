@@ -32,7 +32,7 @@ class DQV_API CCmsWebServiceT {
 
  private:
   HttpClient& client_;
-  std::string namespace_;
+  Utf8Text namespace_;
   HttpRequest request_;
 };
 

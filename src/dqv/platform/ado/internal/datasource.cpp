@@ -20,8 +20,10 @@ namespace {
 void AddKey(std::string& text, std::string_view key, std::string_view value) {
   if (value.empty()) return;
   const bool isPlain = FindFirstOf(value, ";{}") == std::string_view::npos && Trimmed(value) == value;
-  text += AnsiToUtf8(key) + (isPlain ? "=" : "={");
-  for (const char byte : AnsiToUtf8(value)) text.append(byte == '}' ? 2 : 1, byte);
+  text += AnsiToUtf8(key).view();
+  text += isPlain ? "=" : "={";
+  const Utf8Text utf8 = AnsiToUtf8(value);
+  for (const char byte : utf8.view()) text.append(byte == '}' ? 2 : 1, byte);
   text += isPlain ? ";" : "};";
 }
 
@@ -56,7 +58,7 @@ std::string SqliteText(const std::string& nativePath, bool isReadOnly) {
 void MapFile(const ConnectionString& keys, DataSource& source) {
   const CString path = keys.Value({"Data Source"});
   if (!IsAccessFile(path)) {
-    source.odbcText = SqliteText(ToNativePath(path), source.isReadOnly);
+    source.odbcText = SqliteText(ToNativePath(path).str(), source.isReadOnly);
     return;
   }
   // This driver has neither quoting nor escapes, so it never sees the name.

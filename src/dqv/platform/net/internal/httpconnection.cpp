@@ -73,7 +73,7 @@ class HttpConnection::Transfer {
   }
 
   void SetHeaders() {
-    for (const std::string& header : request_.headers) AddHeader(header.c_str());
+    for (const Utf8Text& header : request_.headers) AddHeader(header.c_str());
     AddHeader("Expect:");
     Set(CURLOPT_HTTPHEADER, headers_.get());
     if (request_.user.empty() && request_.password.empty()) return;
