@@ -172,5 +172,21 @@ TEST(IoNames, ComeFromTheSettingsAndMergeWithAFile) {
             "[Data]\r\nOUT1=喇叭\r\nIN1=Gate门\r\nIN1=Twin\r\nIN2=IN2\r\n@esc@a%3Db=@esc@two%0Alines\r\n"_ansi);
 }
 
+TEST(IoNames, KeysThatDifferInCaseStayApartOnTheWayBack) {
+  const test::ScratchEnvironment scratch;
+  const std::string text = "[Data]\r\nIN1=Door\r\nin1=Window\r\n; kept\r\nIn1 = Gate\r\n";
+  CIOManager io;
+  io.ReadFile(scratch.Write("io.ini", text));
+  EXPECT_EQ(io.GetName("IN1") + io.GetName("in1") + io.GetName("In1"), "DoorWindowGate");
+  io.WriteFile(scratch.Path("io.ini"));
+  EXPECT_EQ(scratch.Read("io.ini"), text);
+
+  io.SetName("in1", "Hall");
+  io.AddName("iN1", "Yard");
+  io.WriteFile(scratch.Path("io.ini"));
+  EXPECT_EQ(scratch.Read("io.ini"),
+            "[Data]\r\nIN1=Door\r\nin1=Hall\r\n; kept\r\nIn1 = Gate\r\niN1=Yard\r\n");
+}
+
 }  // namespace
 }  // namespace dqv

@@ -21,7 +21,7 @@ CIOManager::CIOManager() {
 }
 
 void CIOManager::WriteFile(const CString& path) const {
-  if (PathExists(path)) WriteProfileValues(path, kSection, FileEntries());
+  if (PathExists(path)) WriteProfileValues(path, kSection, FileEntries(), KeyMatch::Exactly);
 }
 
 }  // namespace dqv
