@@ -142,6 +142,32 @@ TEST_F(IniTables, CopiesOwnTheirMembersAndTours) {
   EXPECT_EQ(groupsCopy.GetData("7")->pItems->GetData("a_0")->parent, groupsCopy.GetData("7"));
 }
 
+TEST_F(IniTables, CopiesThroughTheStoreTypeOutliveTheirSource) {
+  auto source = std::make_unique<CDataChannelGroup>();
+  AddGroup(*source, "7", "Gate", {"a_0", "a_1"});
+  auto tours = std::make_unique<CDataPatrol>();
+  tours->AddData("Night")->AddData("7");
+  const auto groupsCopy = std::make_unique<CBaseDataInfo<SDataChannelGroup>>(*source);
+  const auto patrolsCopy = std::make_unique<CBaseDataInfo<SDataPatrol>>(*tours);
+  CBaseDataInfo<SDataChannelGroup> groupsAssigned;
+  groupsAssigned = *source;
+  CBaseDataInfo<SDataPatrol> patrolsAssigned;
+  patrolsAssigned = *tours;
+  source.reset();
+  tours.reset();
+
+  for (const CBaseDataInfo<SDataChannelGroup>* copy : {groupsCopy.get(), &groupsAssigned}) {
+    const SDataChannelGroup& group = *copy->Find("7");
+    ASSERT_NE(group.pItems, nullptr);
+    EXPECT_EQ(group.pItems->GetCount(), 2);
+    EXPECT_EQ(group.pItems->Find("a_1")->parent, &group);
+  }
+  for (const CBaseDataInfo<SDataPatrol>* copy : {patrolsCopy.get(), &patrolsAssigned}) {
+    const CDataPatrolItem& tour = *copy->Find("Night")->pPatrolItem;
+    EXPECT_EQ(tour.GetName() + tour.GetChannelGroup(0), "Night7");
+  }
+}
+
 TEST(ChannelGroupItem, AnIdWithoutARecorderStillGivesItsChannel) {
   for (const auto& [id, expected] : {std::pair{"dvr_a_2", "dvr_a/2"}, {"_3", "/3"}, {"12", "/12"}, {"abc", "/0"}}) {
     CString dvr = "stale";
