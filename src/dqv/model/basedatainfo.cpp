@@ -110,16 +110,20 @@ void RecordStore::ReadFile(CFile* file) {
   try {
     std::int32_t count = 0;
     if (file == nullptr || file->Read(&count, sizeof count) != sizeof count) return;
-    for (; count > 0; --count) ReadRecord(file);
+    for (; count > 0 && file->GetPosition() < file->GetLength() && ReadRecord(file); --count) {
+    }
   } catch (...) {
     // The records read so far stay.
   }
 }
 
-void RecordStore::ReadRecord(CFile* file) {
+bool RecordStore::ReadRecord(CFile* file) {
   SBaseDataInfo info;
+  const std::uint64_t start = file->GetPosition();
   Read(file, info);
+  if (file->GetPosition() == start) return false;
   AddData(info);
+  return true;
 }
 
 }  // namespace dqv

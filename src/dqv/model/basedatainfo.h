@@ -99,8 +99,9 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
   virtual void Write(CFile* /*file*/, const SBaseDataInfo& /*info*/) {}
   virtual void Read(CFile* /*file*/, SBaseDataInfo& /*info*/) {}
   virtual int LoadFormWebServer(unsigned long* /*param*/) { return 0; }
-  /// Restarts the numbering, reads a 32-bit count and adds that many records through `Read`. An exception ends the
-  /// reading and is dropped.
+  /// Restarts the numbering, reads a 32-bit count and adds up to that many records through `Read`. The end of the file
+  /// ends the reading, and so does a record that takes no bytes, since the count alone would then make records up.
+  /// An exception ends the reading and is dropped.
   virtual void ReadFile(CFile* file);
 
  protected:
@@ -151,7 +152,8 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
     long id;  ///< Kept here too, because callers overwrite stored records whole.
   };
 
-  virtual void ReadRecord(CFile* file);
+  /// False, and nothing added, when `Read` took no bytes.
+  virtual bool ReadRecord(CFile* file);
   bool IsFoundByNumber(const Entry& entry) const;
 
   mutable std::recursive_mutex mutex_;
@@ -205,10 +207,13 @@ class DQV_API CBaseDataInfo : public CBaseDataInfo<SBaseDataInfo> {
   T* Store(const T& info) { return AddData(info) ? GetDataByIndex(GetCount() - 1) : nullptr; }
 
  private:
-  void ReadRecord(CFile* file) override {
+  bool ReadRecord(CFile* file) override {
     T info{};
+    const std::uint64_t start = file->GetPosition();
     Read(file, info);
+    if (file->GetPosition() == start) return false;
     AddData(info);
+    return true;
   }
 };
 
