@@ -111,6 +111,28 @@ TEST_F(IniTables, AwkwardTextsAndLongListsSurvive) {
   EXPECT_EQ(Describe(patrolsRead), Describe(patrols));
 }
 
+TEST_F(IniTables, EdgeBlanksSurviveAndOnlyTheyAreEscaped) {
+  AddGroup(groups, "7 ", " Gate", {" dvr_0", "dvr_1 ", "dvr 2_0"});
+  AddGroup(groups, "\t8", "Yard ", {});
+  AddGroup(groups, "9", "Plain name", {"a b_0"});
+  CDataPatrolItem* night = patrols.AddData(" Night ");
+  night->SetTimer(30);
+  night->AddData("7 ");
+  night->AddData("\t8");
+  patrols.AddData("Day shift")->AddData("9");
+  groups.WriteFile(path);
+  patrols.Write(path);
+  EXPECT_THAT(scratch.Read("channelGroup.ini"),
+              testing::AllOf(HasSubstr("\r\nPlain name;9=a b_0;\r\n"), HasSubstr("\r\nDay shift=60;9;\r\n")));
+
+  CDataChannelGroup groupsRead;
+  groupsRead.ReadFile(path);
+  EXPECT_EQ(Describe(groupsRead), Describe(groups));
+  CDataPatrol patrolsRead;
+  patrolsRead.Read(path);
+  EXPECT_EQ(Describe(patrolsRead), Describe(patrols));
+}
+
 TEST_F(IniTables, AFailedSaveLeavesEachSectionOldOrNew) {
   AddGroup(groups, "2", "New", {"b_0"});
   patrols.AddData("New");

@@ -16,7 +16,7 @@ constexpr int kGeneratedIdLength = 8;
 ProfileValue EntryOf(const SDataChannelGroup& group) {
   // Without a name the line would begin with ';' and be a comment. Reading names such a group after its key anyway.
   const CString& name = group.name.IsEmpty() ? group.sId : group.name;
-  ProfileValue entry{ToIniKey(name) + ';' + EscapeField(group.sId, ";="), {}};
+  ProfileValue entry{ToIniKey(name) + ';' + EscapeIniField(group.sId, ";="), {}};
   if (group.pItems != nullptr) {
     for (const SDataChannelGroupItem& member : *group.pItems) AppendToIniList(entry.value, member.sId);
   }

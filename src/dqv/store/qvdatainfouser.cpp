@@ -23,7 +23,7 @@ std::vector<CString> ReadFolders(const char* section) {
   return folders;
 }
 
-ProfileValue FolderEntryAt(long index, const CString& path) { return {Formatted("D%d", index), EscapeField(path, "")}; }
+ProfileValue FolderEntryAt(long index, const CString& path) { return {Formatted("D%d", index), EscapeIniValue(path)}; }
 
 void WriteFolders(const char* section, const std::vector<ProfileValue>& entries) {
   ReplaceProfileSection(CDataEnvironment::GetData()->GetUserSettings().GetPathName(), section, entries);
