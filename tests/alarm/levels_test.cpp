@@ -135,7 +135,8 @@ TEST_F(AlarmLevels, UserTypesKeepTheirEdgeBlanksAndQuotes) {
       {"Dvr_userDefine*10", " "},      {"Dvr_userDefine*11", "\"Half"},   {"Dvr_userDefine*12", "a \"b\" c"}};
   for (const auto& [key, name] : types) alarms.UserAlarmAdd(key, name);
   alarms.WriteFile(scratch.Path());
-  EXPECT_THAT(scratch.Read("UserAlarm.dat"), HasSubstr("\r\nDvr_userDefine*11=\"Half\r\nDvr_userDefine*12=a \"b\" c\r\n"));
+  EXPECT_THAT(scratch.Read("UserAlarm.dat"),
+              HasSubstr("\r\nDvr_userDefine*11=\"Half\r\nDvr_userDefine*12=a \"b\" c\r\n"));
   Reload();
   for (const auto& [key, name] : types) EXPECT_EQ(alarms.UserAlarmGetName(key), name) << key;
 }

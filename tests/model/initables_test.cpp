@@ -232,8 +232,7 @@ TEST(IoNames, KeysThatDifferInCaseStayApartOnTheWayBack) {
   io.SetName("in1", "Hall");
   io.AddName("iN1", "Yard");
   io.WriteFile(scratch.Path("io.ini"));
-  EXPECT_EQ(scratch.Read("io.ini"),
-            "[Data]\r\nIN1=Door\r\nin1=Hall\r\n; kept\r\nIn1 = Gate\r\niN1=Yard\r\n");
+  EXPECT_EQ(scratch.Read("io.ini"), "[Data]\r\nIN1=Door\r\nin1=Hall\r\n; kept\r\nIn1 = Gate\r\niN1=Yard\r\n");
 }
 
 }  // namespace

@@ -98,10 +98,15 @@ TEST(Escape, RoundTripsAndLeavesPlainValuesAlone) {
 }
 
 TEST(Escape, KeepsWhatAnIniReaderWouldDrop) {
-  const std::pair<CString, CString> values[] = {
-      {"a b", "a b"},           {"\"a", "\"a"},           {"'a\"", "'a\""},          {"\"", "\""},
-      {" a b ", "@esc@%20a b%20"}, {"\t\v", "@esc@%09%0B"}, {"\"a b\"", "@esc@%22a b%22"}, {" 'a' ", "@esc@%20'a'%20"},
-      {"'a=b'", "@esc@%27a=b%27"}};
+  const std::pair<CString, CString> values[] = {{"a b", "a b"},
+                                                {"\"a", "\"a"},
+                                                {"'a\"", "'a\""},
+                                                {"\"", "\""},
+                                                {" a b ", "@esc@%20a b%20"},
+                                                {"\t\v", "@esc@%09%0B"},
+                                                {"\"a b\"", "@esc@%22a b%22"},
+                                                {" 'a' ", "@esc@%20'a'%20"},
+                                                {"'a=b'", "@esc@%27a=b%27"}};
   for (const auto& [value, field] : values) {
     EXPECT_EQ(EscapeIniValue(value), field) << value;
     EXPECT_EQ(UnescapeField(field), value);

@@ -51,7 +51,7 @@ void CDataChannelGroupItem::GetDvrIdAndChannel(const CString& itemId, CString& d
 }
 
 std::shared_ptr<void> RecordObjects<SDataChannelGroup>::CopyFor(SDataChannelGroup& copy,
-                                                               const SDataChannelGroup& original) {
+                                                                const SDataChannelGroup& original) {
   if (original.pItems == nullptr) return nullptr;
   const auto members = std::make_shared<CDataChannelGroupItem>(*original.pItems);
   for (SDataChannelGroupItem& member : *members) {

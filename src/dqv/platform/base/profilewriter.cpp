@@ -69,8 +69,8 @@ const Profile::Entry* FindExactly(const Profile& profile, std::string_view secti
 }
 
 std::string WithValue(const Profile& profile, std::string_view section, const ProfileValue& value, KeyMatch match) {
-  const Profile::Entry* entry = match == KeyMatch::Exactly ? FindExactly(profile, section, value.key)
-                                                           : profile.FindEntry(section, value.key);
+  const Profile::Entry* entry =
+      match == KeyMatch::Exactly ? FindExactly(profile, section, value.key) : profile.FindEntry(section, value.key);
   if (entry != nullptr) {
     if (entry->value == value.value.Bytes()) return std::string(profile.Text());
     const std::string_view line = entry->line.substr(0, entry->line.find_first_of(kLineEnd));
