@@ -105,7 +105,7 @@ TEST(RecordStore, ACountReadsNoFurtherThanTheData) {
     }
   } table;
   const test::ScratchFolder scratch;
-  CFile image(scratch.Write("image", "\xFF\xFF\xFF\x7Fab"sv));
+  CFile image(scratch.Write("image", "\377\377\377\177ab"sv));
   table.ReadFile(&image);
   EXPECT_THAT(table.GetKeys(), ElementsAre("a", "b"));
 
