@@ -138,6 +138,18 @@ TEST_F(AlarmLevels, SeparatorsSurviveAndSoDoesAFullDisk) {
               testing::Each(text));
 }
 
+TEST_F(AlarmLevels, UserTypesKeepTheirEdgeBlanksAndQuotes) {
+  const std::vector<std::pair<CString, CString>> types = {
+      {"Dvr_userDefine*7 ", " Door "}, {" Dvr_userDefine*8", "\"Gate\""}, {"Dvr_userDefine*9", "'\t'"},
+      {"Dvr_userDefine*10", " "},      {"Dvr_userDefine*11", "\"Half"},   {"Dvr_userDefine*12", "a \"b\" c"}};
+  for (const auto& [key, name] : types) alarms.UserAlarmAdd(key, name);
+  alarms.WriteFile(scratch.Path());
+  EXPECT_THAT(scratch.Read("UserAlarm.dat"),
+              HasSubstr("\r\nDvr_userDefine*11=\"Half\r\nDvr_userDefine*12=a \"b\" c\r\n"));
+  Reload();
+  for (const auto& [key, name] : types) EXPECT_EQ(alarms.UserAlarmGetName(key), name) << key;
+}
+
 TEST_F(AlarmLevels, BinaryFilesGiveNothingAndAreSetAside) {
   const std::string junk = "\x01\0;,\xFF;\n;"s;
   scratch.Write("AlarmLevel.dat", junk);

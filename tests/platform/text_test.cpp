@@ -122,5 +122,24 @@ TEST(Escape, RoundTripsAndLeavesPlainValuesAlone) {
   EXPECT_EQ(EscapeIniKeyField("a[1]"), "a[1]");
 }
 
+TEST(Escape, KeepsWhatAnIniReaderWouldDrop) {
+  const std::pair<CString, CString> values[] = {{"a b", "a b"},
+                                                {"\"a", "\"a"},
+                                                {"'a\"", "'a\""},
+                                                {"\"", "\""},
+                                                {" a b ", "@esc@%20a b%20"},
+                                                {"\t\v", "@esc@%09%0B"},
+                                                {"\"a b\"", "@esc@%22a b%22"},
+                                                {" 'a' ", "@esc@%20'a'%20"},
+                                                {"'a=b'", "@esc@%27a=b%27"}};
+  for (const auto& [value, field] : values) {
+    EXPECT_EQ(EscapeIniValue(value), field) << value;
+    EXPECT_EQ(UnescapeField(field), value);
+  }
+  EXPECT_EQ(EscapeIniField("\"a\"", ";"), "\"a\"");
+  EXPECT_EQ(EscapeIniField(" a;b\f", ";"), "@esc@%20a%3Bb%0C");
+  EXPECT_EQ(EscapeIniKeyField(" [a] "), "@esc@%20%5Ba]%20");
+}
+
 }  // namespace
 }  // namespace dqv

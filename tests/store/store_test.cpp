@@ -121,5 +121,14 @@ TEST_F(Store, EveryUserFileThatCannotBeSavedIsTraced) {
   EXPECT_FALSE(scratch.Has("config/Local/admin/channelGroup.ini"));
 }
 
+TEST_F(Store, FoldersKeepTheirEdgeBlanks) {
+  const std::string settings = "[ClipDir]\r\nD2=@esc@%20\\CLIPS%20\r\nD3=@esc@%22\\Q%22\r\n";
+  scratch.Write("config/config.ini", settings);
+  Restart();
+  EXPECT_NE(store.GetData(" \\CLIPS ", EQvDataType_Folder), nullptr);
+  store.SaveUserData();
+  EXPECT_EQ(scratch.Read("config/config.ini"), settings);
+}
+
 }  // namespace
 }  // namespace dqv

@@ -22,7 +22,7 @@ CIOManager::CIOManager() {
 }
 
 void CIOManager::WriteFile(const CString& path) const {
-  if (PathExists(path)) TraceFailedSave(path, WriteProfileValues(path, kSection, FileEntries()));
+  if (PathExists(path)) TraceFailedSave(path, WriteProfileValues(path, kSection, FileEntries(), KeyMatch::Exactly));
 }
 
 }  // namespace dqv

@@ -24,7 +24,7 @@ std::vector<CString> ReadFolders(const char* section) {
   return folders;
 }
 
-ProfileValue FolderEntryAt(long index, const CString& path) { return {Formatted("D%d", index), EscapeField(path, "")}; }
+ProfileValue FolderEntryAt(long index, const CString& path) { return {Formatted("D%d", index), EscapeIniValue(path)}; }
 
 void WriteFolders(const char* section, const std::vector<ProfileValue>& entries) {
   const CString& path = CDataEnvironment::GetData()->GetUserSettings().GetPathName();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -37,6 +38,12 @@ std::uint64_t CFile::GetLength() const {
   struct stat status {};
   if (TheFileCalls().fstat(descriptor_.Get(), &status) != 0) throw CFileException(errno, path_);
   return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::uint64_t CFile::GetPosition() const {
+  const off_t position = lseek(descriptor_.Get(), 0, SEEK_CUR);
+  if (position < 0) throw CFileException(errno, path_);
+  return static_cast<std::uint64_t>(position);
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t size) {

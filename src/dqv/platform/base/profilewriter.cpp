@@ -63,8 +63,17 @@ std::string WithLinesAfter(const Profile& profile, std::string_view part, std::s
   return Replaced(profile, part.substr(part.size()), std::string(isOpen ? kLineEnd : "").append(lines));
 }
 
-std::string WithValue(const Profile& profile, std::string_view section, const ProfileValue& value) {
-  if (const Profile::Entry* entry = profile.FindEntry(section, value.key)) {
+const Profile::Entry* FindExactly(const Profile& profile, std::string_view section, std::string_view key) {
+  const auto& entries = profile.Entries(section);
+  const auto found = std::ranges::find(entries, Trimmed(key), &Profile::Entry::key);
+  return found == entries.end() ? nullptr : &*found;
+}
+
+std::string WithValue(const Profile& profile, std::string_view section, const ProfileValue& value, KeyMatch match) {
+  const Profile::Entry* entry =
+      match == KeyMatch::Exactly ? FindExactly(profile, section, value.key) : profile.FindEntry(section, value.key);
+  if (entry != nullptr) {
+    if (entry->value == value.value.Bytes()) return std::string(profile.Text());
     const std::string_view line = entry->line.substr(0, entry->line.find_first_of(kLineEnd));
     return Replaced(profile, line.substr(line.find('=') + 1), value.value);
   }
@@ -130,11 +139,12 @@ bool WriteProfileValue(const CString& path, std::string_view section, std::strin
   return WriteProfileValues(path, section, {{key, value}});
 }
 
-bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values) {
+bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values,
+                        KeyMatch match) {
   if (!AreSound(section, values)) return false;
   return Edit(path, [&](const Profile& profile) {
     std::string text(profile.Text());
-    for (const ProfileValue& value : values) text = WithValue(Profile(std::move(text)), section, value);
+    for (const ProfileValue& value : values) text = WithValue(Profile(std::move(text)), section, value, match);
     return text;
   });
 }
