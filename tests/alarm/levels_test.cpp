@@ -129,7 +129,7 @@ TEST_F(AlarmLevels, SeparatorsSurviveAndSoDoesAFullDisk) {
                                                  "\nQv_File: cannot save %sAlarmLevelType.dat: %s ",
                                                  scratch.Path(), std::strerror(ENOSPC), scratch.Path(),
                                                  std::strerror(ENOSPC), scratch.Path(), std::strerror(ENOSPC)))
-                                  .str());
+                                .str());
   }
   Reload();
   ASSERT_EQ(LevelOf(text), text);

@@ -158,10 +158,9 @@ TEST_F(Settings, AUserLayerWriteThatFailsIsTracedWithTheFile) {
     const test::TraceCapture trace;
     const auto fault = test::FileFault::FullDisk();
     write();
-    EXPECT_EQ(trace.Text(),
-              AnsiToUtf8(Formatted("\nQv_File: cannot save %s: %s ", environment.GetPathConfigMain() + "config.ini",
-                                   std::strerror(ENOSPC)))
-                  .str());
+    EXPECT_EQ(trace.Text(), AnsiToUtf8(Formatted("\nQv_File: cannot save %s: %s ",
+                                                 environment.GetPathConfigMain() + "config.ini", std::strerror(ENOSPC)))
+                                .str());
   }
   EXPECT_EQ(scratch.Read("config/config.ini"), before);
 }

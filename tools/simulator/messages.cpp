@@ -63,8 +63,9 @@ void ServeMessages(Server& server) {
   });
   server.Route("/control/message", [log](const Request& request) {
     log->lines.push_back(FormatText(
-        "%u %u %s %s\n", {log->first + log->lines.size(), request.Number("kind"), PercentEncode(Utf8View(request.Value("id"))).view(),
-                          PercentEncode(Utf8View(request.body.empty() ? request.Value("text") : request.body)).view()}));
+        "%u %u %s %s\n",
+        {log->first + log->lines.size(), request.Number("kind"), PercentEncode(Utf8View(request.Value("id"))).view(),
+         PercentEncode(Utf8View(request.body.empty() ? request.Value("text") : request.body)).view()}));
     return Reply();
   });
   server.Route("/control/hang-up", [log](const Request&) {

@@ -52,9 +52,8 @@ void MessageReader::Deliver() {
   Tamso_MsgInfoWhole message;
   message.info.source = Tamso_MsgInfo::kFromRecorder;
   message.info.kind = static_cast<DWORD>(ToInt(fields[1]));
-  const CString text = message.info.kind == Tamso_MsgInfo::kAlarm
-                           ? Utf8JsonToAnsi(PercentDecode(Utf8View(fields[3])))
-                           : TextOf(fields[3]);
+  const CString text = message.info.kind == Tamso_MsgInfo::kAlarm ? Utf8JsonToAnsi(PercentDecode(Utf8View(fields[3])))
+                                                                  : TextOf(fields[3]);
   CutToSize(text, sizeof message.info.text - 1).copy(message.info.text, sizeof message.info.text);
   if (text.GetLength() >= static_cast<int>(sizeof message.info.text)) {
     message.info.reserved = Tamso_MsgInfoWhole::kMark;
