@@ -201,7 +201,8 @@ FileReplacement::FileReplacement(const CString& path, SaveOptions options)
   }
   if (error_ != 0) return;
 
-  RemoveStaleTemporaries(target_);
+  // Only a replacement looks: unpacking thousands of new files into one folder would list it once for each.
+  if (exists) RemoveStaleTemporaries(target_);
   std::string temporary = fs::path(target_).replace_filename(TemporaryName(fs::path(target_).filename()));
   OwnTemporaries::Instance().Add(temporary);
   const mode_t mode = exists ? S_IRUSR | S_IWUSR : options_.mode;
