@@ -9,7 +9,9 @@
 namespace dqv {
 
 /// The built-in provider's download. The save path names a folder, in which the clip appears once it is complete, as
-/// NAME_ID_START_END_MASK.clip. Any thread may call, and the device may go away after the open.
+/// NAME_ID_START_END_MASK.clip; when that file holds the clip of another source (kind and path), as
+/// NAME_ID_START_END_MASK_KIND_HASH.clip, HASH standing for the path. Any thread may call, and the device may go away
+/// after the open.
 class HttpDownload final : public CProviderNetDownload {
  public:
   int NetDownloadOpen(CProviderNetDevice* device, const CString& path, int type) override;
@@ -27,6 +29,7 @@ class HttpDownload final : public CProviderNetDownload {
   std::mutex mutex_;
   std::shared_ptr<RecorderLink> link_;
   QueryValues source_;
+  std::string sourceText_;  ///< The kind and the path, as a clip file records them.
   HttpRequest request_;
   CString file_;
   int state_ = kTaskFailed;  ///< Counts while there is no transfer.

@@ -98,7 +98,7 @@ CString Formatted(std::string_view format, const Arguments&... arguments) {
 }
 
 /// Source files are UTF-8, so every literal beyond ASCII is written `"上线"_ansi`.
-inline CString operator""_ansi(const char* utf8, std::size_t size) { return Utf8ToAnsi({utf8, size}); }
+inline CString operator""_ansi(const char* utf8, std::size_t size) { return Utf8ToAnsi(Utf8View({utf8, size})); }
 
 using CStringArray = CArray<CString>;
 
