@@ -130,7 +130,6 @@ bool SetAnsiCodePage(UINT codePage, WORD language) {
   return true;
 }
 
-UINT GetAnsiCodePage() { return activeNumber; }
 
 WORD GetDefaultLanguage() { return activeLanguage; }
 

@@ -17,7 +17,6 @@ inline constexpr WORD kLanguageChineseTaiwan = 0x404;
 /// whatever the environment says. Text that already exists is not converted, so call this first. False, and nothing
 /// changes, for a code page that is unknown or neither single-byte nor double-byte.
 DQV_API bool SetAnsiCodePage(UINT codePage, WORD language);
-DQV_API UINT GetAnsiCodePage();
 DQV_API WORD GetDefaultLanguage();
 
 /// True when the two bytes form one character of the code page.

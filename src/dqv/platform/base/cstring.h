@@ -50,10 +50,8 @@ class DQV_API CString {
   int Replace(char from, char to) { return Replace(std::string_view(&from, 1), std::string_view(&to, 1)); }
   int Replace(std::string_view from, std::string_view to);
   CString& MakeUpper();
-  CString& MakeLower();
   CString& Trim();
 
-  int Compare(std::string_view other) const { return text_.compare(other); }
   int CompareNoCase(std::string_view other) const;
 
   /// See `FormatText`. `%s` takes a `CString`, this one included.
