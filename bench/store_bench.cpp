@@ -124,6 +124,7 @@ int main() {
   Report("ReadData of 100,000 recorders / of 10,000", large.read.seconds / small.read.seconds, 13);
   Report("WriteData of 100,000 recorders / of 10,000", large.readWrite.seconds / small.readWrite.seconds, 13);
   Report("peak memory of reading and then writing 100,000 recorders", large.readWrite.peakMiB, 300, "MiB");
+  Show("peak memory of reading 100,000 recorders", large.read.peakMiB, "MiB");
   Show("peak memory of TinyXML's bare parse of the same file", large.peer.peakMiB, "MiB");
   Show("peak memory of the bare parse", large.parse.peakMiB, "MiB");
 }
