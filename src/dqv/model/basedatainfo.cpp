@@ -8,6 +8,11 @@ namespace dqv {
 
 using RecordStore = CBaseDataInfo<SBaseDataInfo>;
 
+RecordStore::~CBaseDataInfo() {
+  attachments_.clear();
+  ReleaseRecords();
+}
+
 RecordStore& RecordStore::operator=(const RecordStore& other) {
   if (takesBaseRecords_ && this != &other) Assign(other, CopyAs<SBaseDataInfo>);
   return *this;
@@ -77,8 +82,16 @@ void RecordStore::Delete() {
   order_.clear();
   byNumber_.clear();
   attachments_.clear();
-  byKey_.clear();
+  ReleaseRecords();
   Init();
+}
+
+void RecordStore::ReleaseRecords() {
+  std::vector<RecordOwner> records;
+  records.reserve(byKey_.size());
+  for (auto& [key, entry] : byKey_) records.push_back(std::move(entry.record));
+  byKey_.clear();
+  std::ranges::sort(records, std::less<>(), [](const RecordOwner& record) { return record.get(); });
 }
 
 SBaseDataInfo* RecordStore::GetData(long id) {

@@ -59,7 +59,7 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
   CBaseDataInfo() = default;
   CBaseDataInfo(const CBaseDataInfo& other) { Assign(other, CopyAs<SBaseDataInfo>); }
   CBaseDataInfo& operator=(const CBaseDataInfo& other);
-  virtual ~CBaseDataInfo() = default;
+  virtual ~CBaseDataInfo();
 
   static void InitData(SBaseDataInfo& info) { info = {}; }
 
@@ -136,13 +136,20 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
     long id;  ///< Kept here too, because callers overwrite stored records whole.
   };
 
+  struct KeyHash {
+    std::size_t operator()(const CString& key) const { return std::hash<std::string_view>()(key); }
+  };
+
   virtual void ReadRecord(CFile* file);
   bool IsFoundByNumber(const Entry& entry) const;
+  /// Empties `byKey_`, freeing the records in the order of their addresses: in the table's own order, a large table
+  /// would miss the cache on nearly every record.
+  void ReleaseRecords();
 
   mutable std::recursive_mutex mutex_;
   bool takesBaseRecords_ = true;
   LONG nextId_ = 0;
-  std::map<CString, Entry> byKey_;  ///< Hashed, a large table is freed in random order, which is slow.
+  std::unordered_map<CString, Entry, KeyHash> byKey_;
   std::unordered_map<long, SBaseDataInfo*> byNumber_;
   std::vector<SBaseDataInfo*> order_;
   std::unordered_map<const SBaseDataInfo*, std::shared_ptr<void>> attachments_;
