@@ -68,12 +68,15 @@ constexpr std::size_t kPrintChunk = 256 << 10;
 
 /// A value as pugixml escapes it between double quotes.
 void AppendAttributeValue(std::string& text, std::string_view value) {
+  static constexpr auto kIsSpecial = [] {
+    std::array<bool, 256> isSpecial{};
+    for (int c = 0; c < ' '; ++c) isSpecial[c] = true;
+    isSpecial['&'] = isSpecial['<'] = isSpecial['"'] = true;
+    return isSpecial;
+  }();
   for (std::size_t start = 0;;) {
     std::size_t at = start;
-    while (at < value.size() && static_cast<unsigned char>(value[at]) >= ' ' && value[at] != '&' && value[at] != '<' &&
-           value[at] != '"') {
-      ++at;
-    }
+    while (at < value.size() && !kIsSpecial[static_cast<unsigned char>(value[at])]) ++at;
     text.append(value, start, at - start);
     if (at == value.size()) return;
     const char c = value[at];
@@ -142,13 +145,18 @@ void XmlNode::WriteBuilt(const char* name, const char* value) {
   const std::string_view newValue = value;
   const char* found = nullptr;
   std::size_t foundSize = 0;
-  ForEachBuiltValue(builtValues_, builtValuesSize_,
-                    [&](std::string_view oldName, std::string_view oldValue, const char* at) {
-                      if (found == nullptr && oldName == newName) {
-                        found = at;
-                        foundSize = oldName.size() + oldValue.size() + 2;
-                      }
-                    });
+  const std::uint64_t nameBit = std::uint64_t{1} << (std::hash<std::string_view>()(newName) & 63);
+  const bool mayBeThere = (builtNameBits_ & nameBit) != 0;
+  builtNameBits_ |= nameBit;
+  if (mayBeThere) {
+    ForEachBuiltValue(builtValues_, builtValuesSize_,
+                      [&](std::string_view oldName, std::string_view oldValue, const char* at) {
+                        if (found == nullptr && oldName == newName) {
+                          found = at;
+                          foundSize = oldName.size() + oldValue.size() + 2;
+                        }
+                      });
+  }
   std::string replaced;
   if (found != nullptr) {
     // Rare: the value takes the place of the old one, as pugixml's attribute keeps its place.

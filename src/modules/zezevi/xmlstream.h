@@ -68,6 +68,8 @@ class XmlNode : public IDVRStream {
   const std::string* builtName_ = nullptr;
   char* builtValues_ = nullptr;
   std::uint32_t builtValuesSize_ = 0;
+  /// One bit for each name of a value, by its hash, which spares the search for nearly every new name.
+  std::uint64_t builtNameBits_ = 0;
   pugi::xml_attribute nextToRead_;
   // Nodes are made as they are first handed out, and the root owns them all, so no depth needs a recursion.
   XmlNode* firstChild_ = nullptr;
