@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -75,7 +76,7 @@ class DQV_API IDVRPropertyImp : public Base {
 template <class Field, class T>
 class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
  public:
-  explicit CDVRProperty(typename Field::Owner* owner) : owner_(owner) { owner->AddMemberProperty(this); }
+  explicit CDVRProperty(typename Field::Owner* owner) { owner->AddMemberProperty(this); }
   CDVRProperty(const CDVRProperty&) = delete;
   /// Takes the value and the bindings, and tells nobody. An object that the source owns, the copy owns with it.
   CDVRProperty& operator=(const CDVRProperty& source) {
@@ -92,32 +93,32 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
   }
 
   /// Through the record's getter, which a derived record may replace.
-  operator T() const { return Field::Get(*owner_); }
+  operator T() const { return Field::Get(Owner()); }
 
   const char* GetName() const override { return Field::kName; }
-  void SetValue(const void* value) override { Field::Set(*owner_, *static_cast<const T*>(value)); }
-  void GetValue(void* value) const override { *static_cast<T*>(value) = Field::Get(*owner_); }
-  bool Equals(const void* value) const override { return Field::Get(*owner_) == *static_cast<const T*>(value); }
+  void SetValue(const void* value) override { Field::Set(Owner(), *static_cast<const T*>(value)); }
+  void GetValue(void* value) const override { *static_cast<T*>(value) = Field::Get(Owner()); }
+  bool Equals(const void* value) const override { return Field::Get(Owner()) == *static_cast<const T*>(value); }
   bool IsObject() const override { return kIsObject; }
 
   /// As the setter, but the record owns the object, as it owns what it loads: it gives its reference up when it ends.
   void SetObject([[maybe_unused]] IDVRObject* object) override {
     if constexpr (kIsObject) {
       T value = DVRObjectCast<std::remove_pointer_t<T>>(object);
-      Field::Set(*owner_, value);
+      Field::Set(Owner(), value);
       isOwned_ = value != nullptr && value_ == value;
     }
   }
   IDVRObject* GetObject() const override {
-    if constexpr (kIsObject) return Field::Get(*owner_);
+    if constexpr (kIsObject) return Field::Get(Owner());
     return nullptr;
   }
 
   void Read(IDVRStream* node, const char* name, IDVRObject* /*owner*/) override {
-    if (T value{}; ReadFrom(node, name, value)) Field::Set(*owner_, std::move(value));
+    if (T value{}; ReadFrom(node, name, value)) Field::Set(Owner(), std::move(value));
   }
   void Write(IDVRStream* node, const char* /*name*/) const override {
-    DVRStreamWrite(node, Field::kName, Field::Get(*owner_));
+    DVRStreamWrite(node, Field::kName, Field::Get(Owner()));
   }
   bool EqualsStream(IDVRStream* node, const char* name) const override {
     T value{};
@@ -148,14 +149,20 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
     Store(std::move(value));
     if constexpr (kIsObject) isOwned_ = false;
     this->NotifyBound(&value_);
-    if (owner_->IsNotifyEnabled()) RunUnlessRunning(isNotifying, [&] { owner_->OnPropertyChanged(this); });
+    if (Owner().IsNotifyEnabled()) RunUnlessRunning(isNotifying, [&] { Owner().OnPropertyChanged(this); });
   }
 
   static inline bool isNotifying = false;
 
+  /// The record, which holds this property at a fixed place: a record is built by the hundred thousand, and a pointer
+  /// to it in each of its properties would make it a third larger.
+  typename Field::Owner& Owner() const {
+    return *reinterpret_cast<typename Field::Owner*>(const_cast<char*>(reinterpret_cast<const char*>(this)) -
+                                                     Field::Offset());
+  }
+
   struct Nothing {};
 
-  typename Field::Owner* owner_;
   T value_{};
   [[no_unique_address]] std::conditional_t<kIsObject, bool, Nothing> isOwned_{};
 };
@@ -173,6 +180,13 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
     static constexpr const char* kName = #X;                                   \
     static T Get(const Owner& owner) { return owner.Get##X(); }                \
     static void Set(Owner& owner, T value) { owner.Set##X(std::move(value)); } \
+    /* A member of the record's own part, which lies alike in every object. */ \
+    static std::size_t Offset() {                                              \
+      _Pragma("GCC diagnostic push");                                          \
+      _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"");                \
+      return offsetof(Owner, X);                                               \
+      _Pragma("GCC diagnostic pop");                                           \
+    }                                                                          \
   };                                                                           \
   using property_getter_Set##X = dqv::CDVRProperty<X##Field, T>;               \
   property_getter_Set##X X = property_getter_Set##X(this)
