@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -20,6 +21,26 @@ void RunUnlessRunning(bool& isRunning, const Work& work) {
   work();
 }
 
+/// The bound properties of one property, with the flag that stops a cycle.
+struct DVRBindings {
+  std::vector<IDVRProperty*> targets;
+  bool isPushing = false;
+};
+
+/// The bindings of every property that has any, kept beside the properties since nearly none has: a record is built by
+/// the hundred thousand. Each entry belongs to the thread of its property; only the table itself is shared.
+class DQV_API DVRBindingTable {
+ public:
+  /// Whether any property has bindings; when none has, nothing needs looking up.
+  static bool IsEmpty() { return count_.load(std::memory_order_relaxed) == 0; }
+  /// Null when the property has none and `isMade` is false. The entry stays where it is until it is forgotten.
+  static DVRBindings* Find(const void* property, bool isMade);
+  static void Forget(const void* property);
+
+ private:
+  static std::atomic<std::size_t> count_;
+};
+
 /// The bindings of a property that holds a `T`. A cycle of bindings ends where it began.
 template <class T, class Base>
 class DQV_API IDVRPropertyImp : public Base {
@@ -27,12 +48,15 @@ class DQV_API IDVRPropertyImp : public Base {
   IDVRPropertyImp() = default;
   IDVRPropertyImp(const IDVRPropertyImp&) = delete;
   IDVRPropertyImp& operator=(const IDVRPropertyImp& source) {
-    if (source.bindings_) {
-      Targets() = source.bindings_->targets;
-    } else if (bindings_) {
-      Targets().clear();
+    if (const DVRBindings* given = source.Bindings()) {
+      Targets() = given->targets;
+    } else if (DVRBindings* own = Bindings()) {
+      own->targets.clear();
     }
     return *this;
+  }
+  ~IDVRPropertyImp() override {
+    if (!DVRBindingTable::IsEmpty()) DVRBindingTable::Forget(this);
   }
 
   void Bind(IDVRProperty* other) override {
@@ -44,31 +68,25 @@ class DQV_API IDVRPropertyImp : public Base {
   }
 
   void Unbind(IDVRProperty* other) override {
-    std::vector<IDVRProperty*>& targets = Targets();
+    DVRBindings* bindings = Bindings();
+    if (bindings == nullptr) return;
+    std::vector<IDVRProperty*>& targets = bindings->targets;
     if (other == nullptr) targets.clear();
     if (const auto found = std::ranges::find(targets, other); found != targets.end()) targets.erase(found);
   }
 
   void NotifyBound(const void* value) override {
-    if (!bindings_) return;
-    RunUnlessRunning(bindings_->isPushing, [&] {
+    DVRBindings* bindings = Bindings();
+    if (bindings == nullptr) return;
+    RunUnlessRunning(bindings->isPushing, [&] {
       // By position, since a target may change the bindings.
-      for (std::size_t at = 0; at < Targets().size(); ++at) Targets()[at]->SetValue(value);
+      for (std::size_t at = 0; at < bindings->targets.size(); ++at) bindings->targets[at]->SetValue(value);
     });
   }
 
  private:
-  struct Bindings {
-    std::vector<IDVRProperty*> targets;
-    bool isPushing = false;
-  };
-
-  std::vector<IDVRProperty*>& Targets() {
-    if (!bindings_) bindings_ = std::make_unique<Bindings>();
-    return bindings_->targets;
-  }
-
-  std::unique_ptr<Bindings> bindings_;  // Nearly always null.
+  DVRBindings* Bindings() const { return DVRBindingTable::IsEmpty() ? nullptr : DVRBindingTable::Find(this, false); }
+  std::vector<IDVRProperty*>& Targets() { return DVRBindingTable::Find(this, true)->targets; }
 };
 
 /// A property together with its value, as a member of its record. `Field` comes from one of the macros below. A list
