@@ -51,6 +51,10 @@ class FileWriter : public pugi::xml_writer {
 
   void write(const void* data, std::size_t size) override {
     constexpr std::size_t kWriteSize = 256 << 10;
+    if (pending_.empty() && size >= kWriteSize) {
+      file_.Write({static_cast<const char*>(data), size});
+      return;
+    }
     pending_.append(static_cast<const char*>(data), size);
     if (pending_.size() < kWriteSize) return;
     file_.Write(pending_);
@@ -66,20 +70,21 @@ class FileWriter : public pugi::xml_writer {
 
 constexpr std::size_t kPrintChunk = 256 << 10;
 
-/// A value as pugixml escapes it between double quotes.
-void AppendAttributeValue(std::string& text, std::string_view value) {
+/// Appends the value that starts at `value`, as pugixml escapes it between double quotes, and returns where its
+/// terminating zero is.
+const char* AppendAttributeValue(std::string& text, const char* value) {
   static constexpr auto kIsSpecial = [] {
     std::array<bool, 256> isSpecial{};
     for (int c = 0; c < ' '; ++c) isSpecial[c] = true;
     isSpecial['&'] = isSpecial['<'] = isSpecial['"'] = true;
     return isSpecial;
   }();
-  for (std::size_t start = 0;;) {
-    std::size_t at = start;
-    while (at < value.size() && !kIsSpecial[static_cast<unsigned char>(value[at])]) ++at;
-    text.append(value, start, at - start);
-    if (at == value.size()) return;
-    const char c = value[at];
+  for (const char* start = value;;) {
+    const char* at = start;
+    while (!kIsSpecial[static_cast<unsigned char>(*at)]) ++at;
+    text.append(start, at);
+    const char c = *at;
+    if (c == '\0') return at;
     if (c == '&') {
       text += "&amp;";
     } else if (c == '<') {
@@ -184,12 +189,12 @@ void XmlNode::PrintBuilt(std::string& text, pugi::xml_writer& writer) const {
   for (const XmlNode* node = this;;) {
     text.append(2 * open.size(), ' ');
     (text += '<') += *node->builtName_;
-    ForEachBuiltValue(node->builtValues_, node->builtValuesSize_,
-                      [&](std::string_view name, std::string_view value, const char* /*at*/) {
-                        ((text += ' ') += name) += "=\"";
-                        AppendAttributeValue(text, value);
-                        text += '"';
-                      });
+    for (const char *at = node->builtValues_, *end = at + node->builtValuesSize_; at < end;) {
+      const std::size_t nameSize = std::strlen(at);
+      (text += ' ').append(at, nameSize) += "=\"";
+      at = AppendAttributeValue(text, at + nameSize + 1) + 1;
+      text += '"';
+    }
     if (text.size() >= kPrintChunk) {
       writer.write(text.data(), text.size());
       text.clear();
