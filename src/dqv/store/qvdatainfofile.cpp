@@ -145,6 +145,9 @@ void CQvDataInfo::ReadData(const CString& path) {
     NoteLoadResult(UserFile(kGroupFile), false);
   }
   AddGroups(ItemsOf(root->GetGroups()), m_dataGroup);
+  // Into the process's store, not necessarily this one: the client keeps what it finds by itself under this group,
+  // and only in the store that it shows. A store that reads for some other purpose gets no group of its own, and its
+  // cars that name the group find no parent.
   AddAutomaticGroup(GetData()->m_dataGroup);
 
   SDataCarInfo car;
