@@ -1,4 +1,5 @@
 #include <climits>
+#include <new>
 
 #include "dqv/display/enbitmap.h"
 #include "dqv/platform/base/file.h"
@@ -14,9 +15,31 @@ std::string_view View(const BYTE* bytes, std::int64_t size) {
   return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)};
 }
 
+/// The pixels that the frames of one GIF may hold at once, with the one being drawn: twice the largest picture, since a
+/// frame of that size must still fit beside its bitmap. 512 MiB, of which twenty frames of full HD take a third.
+constexpr std::int64_t kMostPixelsInALoad = 2 * Pixmap::kMostPixels;
+
+std::int64_t Area(CSize size) { return std::int64_t{size.cx} * size.cy; }
+
 BOOL Append(HBITMAP bitmap, std::vector<HBITMAP>& bitmaps) {
-  if (bitmap != nullptr) bitmaps.push_back(bitmap);
-  return bitmap != nullptr;
+  if (bitmap == nullptr) return FALSE;
+  try {
+    bitmaps.push_back(bitmap);
+  } catch (const std::bad_alloc&) {
+    DeleteObject(bitmap);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+/// A loader reports missing memory as it reports any other failure: with null or FALSE.
+template <class Load>
+auto Guarded(Load load) -> decltype(load()) {
+  try {
+    return load();
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
 }
 
 }  // namespace
@@ -34,23 +57,29 @@ BOOL CEnBitmap::LoadImageFromBuffer(const BYTE* bytes, int size, COLORREF colour
 }
 
 HBITMAP CEnBitmap::LoadImageFile(const CString& path, COLORREF colour) {
-  const std::string file = ReadWholeFile(path).value_or("");
-  return GetFileType(path) == kBitmapFile ? CreateBitmap(DecodeBmp(file)) : ToBitmap(LoadPicture(file), colour);
+  return Guarded([&] {
+    const std::string file = ReadWholeFile(path).value_or("");
+    return GetFileType(path) == kBitmapFile ? CreateBitmap(DecodeBmp(file)) : ToBitmap(LoadPicture(file), colour);
+  });
 }
 
 HBITMAP CEnBitmap::LoadImageResource(UINT id, const ResourceName& type, HINSTANCE module, COLORREF colour) {
-  const auto file = FindResource(module, id, type);
-  return file ? ToBitmap(LoadPicture(*file), colour) : nullptr;
+  return Guarded([&] {
+    const auto file = FindResource(module, id, type);
+    return file ? ToBitmap(LoadPicture(*file), colour) : nullptr;
+  });
 }
 
 HBITMAP CEnBitmap::LoadImageBuffer(const BYTE* bytes, int size, COLORREF colour) {
-  return ToBitmap(LoadPicture(View(bytes, size)), colour);
+  return Guarded([&] { return ToBitmap(LoadPicture(View(bytes, size)), colour); });
 }
 
 BOOL CEnBitmap::LoadImageFile(const CString& path, std::vector<HBITMAP>& bitmaps, COLORREF colour) {
   if (GetFileType(path) != kGifFile) return Append(LoadImageFile(path, colour), bitmaps);
-  const std::string file = ReadWholeFile(path).value_or("");
-  return LoadImageGif(reinterpret_cast<const BYTE*>(file.data()), static_cast<DWORD>(file.size()), bitmaps, colour);
+  return Guarded([&] {
+    const std::string file = ReadWholeFile(path).value_or("");
+    return LoadImageGif(reinterpret_cast<const BYTE*>(file.data()), static_cast<DWORD>(file.size()), bitmaps, colour);
+  });
 }
 
 BOOL CEnBitmap::LoadImageBuffer(const BYTE* bytes, int size, std::vector<HBITMAP>& bitmaps, COLORREF colour) {
@@ -59,16 +88,19 @@ BOOL CEnBitmap::LoadImageBuffer(const BYTE* bytes, int size, std::vector<HBITMAP
 }
 
 BOOL CEnBitmap::LoadImageGif(const BYTE* bytes, DWORD size, std::vector<HBITMAP>& bitmaps, COLORREF colour) {
-  const GifFrames gif = SplitGif(View(bytes, size), kMostGifFrames);
-  if (gif.frames.empty()) return !gif.isDamaged;
-  CSize firstSize;
-  for (const GifFrame& frame : gif.frames) {
-    const PicturePtr picture = MakePicture(DecodeGifFrame(frame), true);
-    HBITMAP bitmap =
-        ExtractBitmap(picture.get(), frame.place.left, frame.place.top, firstSize.cx, firstSize.cy, colour);
-    if (Append(bitmap, bitmaps)) firstSize = PixelsOf(bitmap).Size();
-  }
-  return firstSize != CSize();
+  return Guarded([&] {
+    const GifFrames gif = SplitGif(View(bytes, size), kMostGifFrames);
+    if (gif.frames.empty()) return !gif.isDamaged;
+    const std::int64_t screen = Area(gif.screen);
+    std::int64_t held = 0;
+    for (const GifFrame& frame : gif.frames) {
+      // The bitmaps already made, and then the picture with its frame or with its bitmap.
+      if (held + screen + std::max(screen, Area(frame.place.Size())) > kMostPixelsInALoad) break;
+      const PicturePtr picture = MakePicture(DecodeGifPicture(frame, gif.screen), true);
+      if (Append(ExtractBitmap(picture.get(), 0, 0, 0, 0, colour), bitmaps)) held += screen;
+    }
+    return held > 0;
+  });
 }
 
 IPicture* CEnBitmap::LoadFromBuffer(const BYTE* bytes, int size) { return LoadPicture(View(bytes, size)).release(); }
