@@ -179,6 +179,9 @@ TEST(Loading, AGifBombCostsFramesButNeverTheProcess) {
   const test::ScratchFolder folder;
   const std::string film = GifBomb(8192, 20);
   const std::string small = GifBomb(100, 3);
+  // Frames that lie outside a small screen cost little memory, but each would be decoded.
+  std::string cut = film;
+  cut.replace(6, 4, "\1\0\1\0"sv);
   EXPECT_LT(film.size(), 600'000U);
   folder.Write("film.gif", film);
   const auto load = [&] {
@@ -186,10 +189,12 @@ TEST(Loading, AGifBombCostsFramesButNeverTheProcess) {
     setrlimit(RLIMIT_AS, &limit);
     std::vector<HBITMAP> frames;
     const bool isListed = CEnBitmap::LoadImageFile(folder.Path("film.gif"), frames) &&
-                          CEnBitmap::LoadImageBuffer(Bytes(small), static_cast<int>(small.size()), frames);
-    // One frame of the largest size, beside its picture, is all that a load may hold; small ones are not cut.
-    const bool isBounded = frames.size() == 4 && PixelsOf(frames[0]).Size() == CSize(8192, 8192) &&
-                           ColourAt(frames[0], 8191, 8191) == kBlue && ColourAt(frames[3], 99, 99) == kBlue;
+                          CEnBitmap::LoadImageBuffer(Bytes(small), static_cast<int>(small.size()), frames) &&
+                          CEnBitmap::LoadImageBuffer(Bytes(cut), static_cast<int>(cut.size()), frames);
+    // One frame of the largest size, beside its picture, is all that a load may cost; small ones are not cut.
+    const bool isBounded = frames.size() == 5 && PixelsOf(frames[0]).Size() == CSize(8192, 8192) &&
+                           ColourAt(frames[0], 8191, 8191) == kBlue && ColourAt(frames[3], 99, 99) == kBlue &&
+                           ColourAt(frames[4], 0, 0) == kBlue;
     for (HBITMAP frame : frames) DeleteObject(frame);
     CEnBitmap picture;
     std::_Exit(isListed && isBounded && picture.LoadImageA(folder.Path("film.gif")) ? 0 : 1);

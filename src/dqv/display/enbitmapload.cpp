@@ -15,8 +15,9 @@ std::string_view View(const BYTE* bytes, std::int64_t size) {
   return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)};
 }
 
-/// The pixels that the frames of one GIF may hold at once, with the one being drawn: twice the largest picture, since a
-/// frame of that size must still fit beside its bitmap. 512 MiB, of which twenty frames of full HD take a third.
+/// The pixels that the frames of one GIF may cost together, each its bitmap and the larger of its frame and its
+/// picture: twice the largest picture, which must still load. So a load never holds more than 512 MiB and decodes no
+/// more than that, and twenty frames of full HD cost 80 Mi.
 constexpr std::int64_t kMostPixelsInALoad = 2 * Pixmap::kMostPixels;
 
 std::int64_t Area(CSize size) { return std::int64_t{size.cx} * size.cy; }
@@ -92,14 +93,15 @@ BOOL CEnBitmap::LoadImageGif(const BYTE* bytes, DWORD size, std::vector<HBITMAP>
     const GifFrames gif = SplitGif(View(bytes, size), kMostGifFrames);
     if (gif.frames.empty()) return !gif.isDamaged;
     const std::int64_t screen = Area(gif.screen);
-    std::int64_t held = 0;
+    std::int64_t cost = 0;
+    bool isAppended = false;
     for (const GifFrame& frame : gif.frames) {
-      // The bitmaps already made, and then the picture with its frame or with its bitmap.
-      if (held + screen + std::max(screen, Area(frame.place.Size())) > kMostPixelsInALoad) break;
+      cost += screen + std::max(screen, Area(frame.place.Size()));
+      if (cost > kMostPixelsInALoad) break;
       const PicturePtr picture = MakePicture(DecodeGifPicture(frame, gif.screen), true);
-      if (Append(ExtractBitmap(picture.get(), 0, 0, 0, 0, colour), bitmaps)) held += screen;
+      if (Append(ExtractBitmap(picture.get(), 0, 0, 0, 0, colour), bitmaps)) isAppended = true;
     }
-    return held > 0;
+    return isAppended;
   });
 }
 
