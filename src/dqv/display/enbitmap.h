@@ -38,8 +38,8 @@ class DQV_API CEnBitmap : public CBitmap {
   static BOOL LoadImageBuffer(const BYTE* bytes, int size, std::vector<HBITMAP>& bitmaps, COLORREF colour = kNoColour);
   /// Each bitmap has the size of the animation's screen and shows one frame at its place, without those before it. A
   /// damaged file gives the frames that are whole, and FALSE when there is none. The first `kMostGifFrames` frames are
-  /// given, or fewer: all bitmaps of one load together hold at most two of the largest pictures. The bytes are not
-  /// changed.
+  /// given, or fewer: the frames of one load may cost two of the largest pictures, each its bitmap and the larger of
+  /// its frame and its picture. The bytes are not changed.
   static BOOL LoadImageGif(const BYTE* bytes, DWORD size, std::vector<HBITMAP>& bitmaps, COLORREF colour = kNoColour);
 
   /// The caller releases the picture.
