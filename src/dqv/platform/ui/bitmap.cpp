@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "dqv/platform/ui/bmpfile.h"
 #include "dqv/platform/ui/resource.h"
@@ -23,13 +24,15 @@ BitmapTable& Bitmaps() {
 
 }  // namespace
 
-HBITMAP CreateBitmap(Pixmap pixels) {
+HBITMAP CreateBitmap(Pixmap pixels) try {
   if (!pixels) return nullptr;
   BitmapTable& table = Bitmaps();
   const std::lock_guard lock(table.mutex);
   auto* const handle = reinterpret_cast<HBITMAP>(++table.lastHandle);
   table.entries.emplace(handle, std::move(pixels));
   return handle;
+} catch (const std::bad_alloc&) {
+  return nullptr;
 }
 
 BOOL DeleteObject(HBITMAP bitmap) {
