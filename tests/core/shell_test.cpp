@@ -98,6 +98,14 @@ TEST_F(Shell, AFileGoesToTheOpenerByItsWholePath) {
   EXPECT_THAT(trace_.Text(), HasSubstr("Cannot find the file : missing.avi"));
 }
 
+TEST_F(Shell, ChoosingSeveralFilesIsNotOffered) {
+  CStringArray paths;
+  paths.Add("kept");
+  EXPECT_EQ(CFSystemApi::ChooseFile("", {"avi"}, folder_.Path(), nullptr, paths), 0);
+  EXPECT_THAT(paths, ElementsAre("kept"));
+  EXPECT_EQ(trace_.Text(), "Wq 很懒，还没做。");
+}
+
 TEST_F(Shell, ProcessesAreMatchedByTheirWholeName) {
   const std::string stem = "p" + std::to_string(getpid()) + "-with-a-long-name";
   fs::copy_file("/bin/sleep", stem + "-a");

@@ -8,7 +8,6 @@
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/process.h"
 #include "dqv/platform/base/text.h"
-#include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/chooser.h"
 #include "dqv/platform/ui/messagebox.h"
 #include "dqv/platform/ui/sound.h"
@@ -57,7 +56,7 @@ int CFSystemApi::ChooseFile(const CString& /*text*/, const CStringArray& extensi
 
 int CFSystemApi::ChooseFile(const CString& /*text*/, const CStringArray& /*extensions*/,
                             const CString& /*initialFolder*/, HWND /*owner*/, CStringArray& /*paths*/) {
-  DebugTrace("Wq 很懒，还没做。"_ansi);
+  Trace("Wq 很懒，还没做。"_ansi);
   return 0;
 }
 
