@@ -184,7 +184,6 @@ bool SetAnsiCodePage(UINT codePage, WORD language) {
   return true;
 }
 
-
 WORD GetDefaultLanguage() { return activeLanguage; }
 
 bool IsDoubleByte(char lead, char trail) {
