@@ -266,7 +266,7 @@ TEST(BitmapFile, AFailedLoadKeepsTheBitmapAndItsSize) {
   EXPECT_FALSE(CFBitmap::LoadBitmapA(&bitmap, "missing.bmp"));
   EXPECT_THAT(trace.Text(), IsEmpty());
   EXPECT_FALSE(bitmap.LoadBitmapA("missing.bmp"));
-  EXPECT_THAT(trace.Text(), HasSubstr("\n WqPublic: 缺少文件： missing.bmp"));
+  EXPECT_EQ(trace.Text(), "\n WqPublic: 缺少文件： missing.bmp");
   EXPECT_EQ(bitmap.GetSize(), CSize(200, 100));
   EXPECT_EQ(CFBitmap::GetSize(&bitmap), CSize(200, 100));
 }
