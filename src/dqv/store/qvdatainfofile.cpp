@@ -2,7 +2,7 @@
 
 #include "dqv/core/constants.h"
 #include "dqv/core/fsystemapi.h"
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/store/converters.h"
 #include "dqv/store/internal/parentorder.h"

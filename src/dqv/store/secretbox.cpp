@@ -9,9 +9,9 @@
 
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
-#include "dqv/platform/base/base64.h"
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/base64.h"
+#include "dqv/platform/base/internal/save.h"
 
 namespace dqv {
 namespace {

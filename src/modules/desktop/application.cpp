@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "dqv/platform/base/descriptor.h"
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
 #include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/messagequeue.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

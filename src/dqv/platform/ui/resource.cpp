@@ -4,7 +4,7 @@
 #include <mutex>
 #include <tuple>
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

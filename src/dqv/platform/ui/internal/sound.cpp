@@ -1,10 +1,10 @@
-#include "dqv/platform/ui/sound.h"
+#include "dqv/platform/ui/internal/sound.h"
 
 #include <mutex>
 
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/text.h"
 #include "dqv/platform/ui/internal/speaker.h"
 
 namespace dqv {
