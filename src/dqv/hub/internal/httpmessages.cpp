@@ -9,7 +9,7 @@
 namespace dqv {
 
 int HttpMessages::RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback) {
-  const std::lock_guard lock(callbackMutex_);
+  const MutexLock lock(callbackMutex_);
   user_ = user;
   callback_ = callback;
   return 1;
@@ -31,7 +31,7 @@ int HttpMessages::CloseMsgServer() {
 
 int HttpMessages::Listen(Task& task) {
   MessageReader reader([this](Tamso_MsgInfo& message, std::string& recorderId) {
-    const std::lock_guard lock(callbackMutex_);
+    const MutexLock lock(callbackMutex_);
     if (callback_ != nullptr) callback_(user_, &message, recorderId.data());
   });
   HttpRequest request;

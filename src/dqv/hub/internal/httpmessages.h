@@ -1,9 +1,9 @@
 #pragma once
 
-#include <mutex>
 
 #include "dqv/hub/internal/task.h"
 #include "dqv/hub/provider.h"
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 
@@ -20,9 +20,9 @@ class HttpMessages final : public CProviderNetManage {
  private:
   int Listen(Task& task);
 
-  std::mutex callbackMutex_;
-  std::uintptr_t user_ = 0;
-  MsgCallBack callback_ = nullptr;
+  Mutex callbackMutex_;
+  std::uintptr_t user_ GUARDED_BY(callbackMutex_) = 0;
+  MsgCallBack callback_ GUARDED_BY(callbackMutex_) = nullptr;
   std::string origin_;
   std::uint64_t lastNumber_ = 0;  ///< Of the server at `origin_`. The stream's thread owns both while it runs.
   std::unique_ptr<Task> stream_;

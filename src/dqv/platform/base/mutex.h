@@ -136,6 +136,14 @@ class ConditionVariable {
     lock.release();
     return result;
   }
+  /// Returns on a notification, at the deadline, or for no reason at all.
+  template <class Clock, class Duration>
+  void WaitUntil(Mutex& mutex, std::chrono::time_point<Clock, Duration> deadline) REQUIRES(mutex)
+      NO_THREAD_SAFETY_ANALYSIS {
+    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
+    changed_.wait_until(lock, deadline);
+    lock.release();
+  }
   template <class Clock, class Duration, class Predicate>
   bool WaitUntil(Mutex& mutex, std::chrono::time_point<Clock, Duration> deadline, Predicate isDone)
       REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <set>
 
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/random.h"
 #include "dqv/platform/base/trace.h"
@@ -36,7 +36,7 @@ class DamagedFiles {
   }
 
   void Note(const std::string& target, bool isDamaged) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (isDamaged) {
       targets_.insert(target);
     } else {
@@ -46,7 +46,7 @@ class DamagedFiles {
 
   /// True when `target` may now be replaced.
   bool SetAside(const std::string& target) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (!targets_.contains(target)) return true;
     for (int number = 1;; ++number) {
       const std::string kept = target + ".damaged" + (number == 1 ? "" : "." + std::to_string(number));
@@ -63,8 +63,8 @@ class DamagedFiles {
   }
 
  private:
-  std::mutex mutex_;
-  std::set<std::string> targets_;
+  Mutex mutex_;
+  std::set<std::string> targets_ GUARDED_BY(mutex_);
 };
 
 /// Makes a rename survive a power cut. The new content is in place either way, so a failure is not the save's.
