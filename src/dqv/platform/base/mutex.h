@@ -71,6 +71,11 @@ class CAPABILITY("mutex") BasicMutex {
   /// Tells the analysis that the caller holds the mutex, where it cannot see that for itself.
   void AssertHeld() const ASSERT_CAPABILITY(this) {}
 
+  // For `std::scoped_lock` and the like, which take several without deadlock but hide them from the analysis.
+  void lock() ACQUIRE() { mutex_.lock(); }
+  void unlock() RELEASE() { mutex_.unlock(); }
+  bool try_lock() DQV_THREAD_ANNOTATION(try_acquire_capability(true)) { return mutex_.try_lock(); }
+
  private:
   friend class ConditionVariable;
 
@@ -138,8 +143,8 @@ class ConditionVariable {
   }
   /// Returns on a notification, at the deadline, or for no reason at all.
   template <class Clock, class Duration>
-  void WaitUntil(Mutex& mutex, std::chrono::time_point<Clock, Duration> deadline) REQUIRES(mutex)
-      NO_THREAD_SAFETY_ANALYSIS {
+  void WaitUntil(Mutex& mutex, std::chrono::time_point<Clock, Duration> deadline)
+      REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
     std::unique_lock lock(mutex.mutex_, std::adopt_lock);
     changed_.wait_until(lock, deadline);
     lock.release();
