@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "dqv/hub/internal/recorderlink.h"
 #include "dqv/hub/internal/task.h"
 #include "dqv/hub/provider.h"
@@ -33,7 +32,8 @@ class HttpDevice final : public CProviderNetDevice {
   bool StopUpdate();
 
   Mutex mutex_;  ///< Never held while waiting for the network.
-  std::shared_ptr<RecorderLink> link_ GUARDED_BY(mutex_);  ///< Set as soon as an open begins, so that a close can end it.
+  /// Set as soon as an open begins, so that a close can end it.
+  std::shared_ptr<RecorderLink> link_ GUARDED_BY(mutex_);
   bool isOpen_ GUARDED_BY(mutex_) = false;
   std::unique_ptr<Task> update_ GUARDED_BY(mutex_);
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "dqv/hub/internal/task.h"
 #include "dqv/hub/provider.h"
 #include "dqv/platform/base/mutex.h"

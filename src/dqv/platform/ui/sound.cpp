@@ -1,6 +1,5 @@
 #include "dqv/platform/ui/sound.h"
 
-
 #include "dqv/platform/base/module.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
