@@ -53,6 +53,8 @@ class Fleet {
     CQvDataInfo::GetData()->m_strWebServiceHost = simulator_.Host();
     client_.onEvent = [this] { Hear(std::exchange(client_.events, {}).back()); };
     client_.manager.ServerConnect("127.0.0.1", simulator_.Port());
+    // A client hears only the alarms that are raised once its stream is there.
+    Require(Eventually([&] { return !simulator_.Requests("/messages").empty(); }), "no message stream");
     for (int recorder = 0; recorder < kRecorders; ++recorder) {
       SDataDeviceInfo record = test::RecorderClient::RecordOf(Install(recorder));
       Records().AddData(record);

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -112,17 +114,27 @@ void MeasureAlarmRules() {
   Report("IsDone through 100 rules / stat", Ratio(decide, bareStat), 20);
 }
 
-Work FeedDay(const std::vector<COleDateTime>& times) {
-  return [&times] {
+/// A unit for each slot, or none.
+using UnitOf = std::function<std::optional<EBlackBoxUnit>(int slot)>;
+
+Work FeedDay(const std::vector<COleDateTime>& times, const UnitOf& unitOf, int unitRanges) {
+  return [&times, unitOf, unitRanges] {
     constexpr int kColumns = 16;
     CBlackBoxData day;
     for (int column = 0; column < kColumns; ++column) day.AddItem(std::to_string(column));
     for (const COleDateTime& time : times) {
       const int slot = day.InsertTime(time);
-      const EBlackBoxUnit unit = slot / 10'800 % 2 == 0 ? EBlackBoxUnit_Kmh : EBlackBoxUnit_Mph;
-      for (int column = 0; column < kColumns; ++column) day.InsertData(slot, slot % 97, true, unit);
+      const std::optional<EBlackBoxUnit> unit = unitOf(slot);
+      for (int column = 0; column < kColumns; ++column) {
+        if (unit) {
+          day.InsertData(slot, slot % 97, true, *unit);
+        } else {
+          day.InsertData(slot, slot % 97, true);
+        }
+      }
     }
-    Require(day.GetDataCount(0) == CBlackBoxData::kSecondsOfDay && day.GetDataField(0)->nUintCount == 8, "day");
+    Require(day.GetDataCount(0) == CBlackBoxData::kSecondsOfDay && day.GetDataField(0)->nUintCount == unitRanges,
+            "day");
   };
 }
 
@@ -133,7 +145,21 @@ void MeasureBlackBox() {
   }
   std::vector<COleDateTime> shuffled = inOrder;
   std::ranges::shuffle(shuffled, std::mt19937());
-  Report("black-box day shuffled / in order", Ratio(FeedDay(shuffled), FeedDay(inOrder)), 5);
+  const UnitOf byQuarter = [](int slot) { return slot / 10'800 % 2 == 0 ? EBlackBoxUnit_Kmh : EBlackBoxUnit_Mph; };
+  const Work normal = FeedDay(inOrder, byQuarter, 8);
+  Report("black-box day shuffled / in order", Ratio(FeedDay(shuffled, byQuarter, 8), normal), 5);
+
+  // The odd seconds without a unit, then the even ones in order, each with another unit than the one before.
+  std::vector<COleDateTime> oddFirst;
+  for (const int parity : {1, 0}) {
+    for (int second = parity; second < CBlackBoxData::kSecondsOfDay; second += 2) oddFirst.push_back(inOrder[second]);
+  }
+  const UnitOf alternating = [](int slot) -> std::optional<EBlackBoxUnit> {
+    if (slot % 2 == 1) return std::nullopt;
+    return slot / 2 % 2 == 0 ? EBlackBoxUnit_Kmh : EBlackBoxUnit_Mph;
+  };
+  Report("black-box day alternating units / in order",
+         Ratio(FeedDay(oddFirst, alternating, SBlackDataField::kMostUnits), normal), 5);
 }
 
 }  // namespace

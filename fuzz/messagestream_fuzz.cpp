@@ -6,9 +6,9 @@
 void dqv::Fuzz(std::string_view input) {
   const auto read = [&](std::size_t step) {
     std::vector<std::string> messages;
-    MessageReader reader([&](Tamso_MsgInfo& message, std::string& id) {
+    MessageReader reader([&](Tamso_MsgInfo& message, const CString& id) {
       Check(message.text[sizeof message.text - 1] == '\0');
-      messages.push_back(id + message.text);
+      messages.push_back(id.Bytes() + message.text);
     });
     for (std::size_t i = 0; i < input.size(); i += step) reader.Read(input.substr(i, step));
     return messages;

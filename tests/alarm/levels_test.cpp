@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "dqv/alarm/qvalarmmanager.h"
 #include "support/filefault.h"
 #include "support/scratchenvironment.h"
@@ -119,14 +121,33 @@ TEST_F(AlarmLevels, SeparatorsSurviveAndSoDoesAFullDisk) {
   alarms.WriteFile(scratch.Path());
   {
     alarms.UserAlarmSetName(text, "lost");
+    const test::TraceCapture trace;
     const auto fault = test::FileFault::FullDisk();
     alarms.WriteFile(scratch.Path());
+    EXPECT_EQ(trace.Text(), AnsiToUtf8(Formatted("\nQv_File: cannot save %sAlarmLevel.dat: %s "
+                                                 "\nQv_File: cannot save %sUserAlarm.dat: %s "
+                                                 "\nQv_File: cannot save %sAlarmLevelType.dat: %s ",
+                                                 scratch.Path(), std::strerror(ENOSPC), scratch.Path(),
+                                                 std::strerror(ENOSPC), scratch.Path(), std::strerror(ENOSPC)))
+                                .str());
   }
   Reload();
   ASSERT_EQ(LevelOf(text), text);
   const SQvAlarmLevel& read = *alarms.GetAlarmLevelData(text);
   EXPECT_THAT((std::vector{read.name, read.soundPath, read.alarmName, alarms.UserAlarmGetName(text)}),
               testing::Each(text));
+}
+
+TEST_F(AlarmLevels, UserTypesKeepTheirEdgeBlanksAndQuotes) {
+  const std::vector<std::pair<CString, CString>> types = {
+      {"Dvr_userDefine*7 ", " Door "}, {" Dvr_userDefine*8", "\"Gate\""}, {"Dvr_userDefine*9", "'\t'"},
+      {"Dvr_userDefine*10", " "},      {"Dvr_userDefine*11", "\"Half"},   {"Dvr_userDefine*12", "a \"b\" c"}};
+  for (const auto& [key, name] : types) alarms.UserAlarmAdd(key, name);
+  alarms.WriteFile(scratch.Path());
+  EXPECT_THAT(scratch.Read("UserAlarm.dat"),
+              HasSubstr("\r\nDvr_userDefine*11=\"Half\r\nDvr_userDefine*12=a \"b\" c\r\n"));
+  Reload();
+  for (const auto& [key, name] : types) EXPECT_EQ(alarms.UserAlarmGetName(key), name) << key;
 }
 
 TEST_F(AlarmLevels, BinaryFilesGiveNothingAndAreSetAside) {

@@ -1,7 +1,9 @@
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <random>
 #include <regex>
+#include <set>
 
 #include "dqv/blackbox/blackboxdatauint.h"
 #include "dqv/core/funitchange.h"
@@ -104,6 +106,7 @@ TEST_F(BlackBox, WhatLiesOutsideStoresAndAnswersNothing) {
 }
 
 TEST_F(BlackBox, UnitsDoNotDependOnTheOrderOfFeeding) {
+  constexpr int kStride = 719;  // Over the whole day, and near seconds as well as far ones.
   std::mt19937 random(1);
   for (int round = 0; round < 12; ++round) {
     // From two or three changes up to many more than the statistics keep. Every seventh second is invalid.
@@ -112,16 +115,38 @@ TEST_F(BlackBox, UnitsDoNotDependOnTheOrderOfFeeding) {
     for (int second = 1; second < 120; ++second) {
       units[second] = std::cmp_less_equal(random() % 30, round) ? EBlackBoxUnit(random() % 3) : units[second - 1];
       const bool isChange = expected.empty() || expected.back().eUnit != units[second];
-      if (second % 7 != 0 && isChange && expected.size() < 10) expected.push_back({second, units[second]});
+      const int slot = round % 2 == 0 ? second : second * kStride;
+      if (second % 7 != 0 && isChange && expected.size() < 10) expected.push_back({slot, units[second]});
     }
     std::vector<int> seconds(120);
     std::iota(seconds.begin(), seconds.end(), 0);
     if (round % 4 != 0) std::ranges::shuffle(seconds, random);
 
     day.ClearData();
-    for (const int second : seconds) Feed(second, 1, second % 7 != 0, units[second]);
+    for (const int second : seconds) {
+      Feed(round % 2 == 0 ? second : second * kStride, 1, second % 7 != 0, units[second]);
+    }
     EXPECT_EQ(Units(), expected) << round;
   }
+}
+
+TEST_F(BlackBox, LinksDoNotDependOnHowFarTheNeighboursAre) {
+  std::mt19937 random(2);
+  std::vector<int> seconds = {4097, 0, 86'399, 63, 64, 4095, 4096};
+  for (int i = 0; i < 3000; ++i) seconds.push_back(static_cast<int>(random() % CBlackBoxData::kSecondsOfDay));
+  std::set<int> fed;
+  std::map<int, std::pair<int, int>> expected;
+  for (const int second : seconds) {
+    Feed(second, 1);
+    const auto [at, isNew] = fed.insert(second);
+    if (!isNew) continue;
+    const int previous = at == fed.begin() ? -1 : *std::prev(at);
+    const int next = std::next(at) == fed.end() ? -1 : *std::next(at);
+    if (previous != -1) expected[previous].second = second;
+    if (next != -1) expected[next].first = second;
+    expected[second] = previous == -1 && next == -1 ? std::pair(second, second) : std::pair(previous, next);
+  }
+  for (const auto& [second, links] : expected) EXPECT_EQ(day.LinksOf(second), links) << second;
 }
 
 TEST_F(BlackBox, AnswersInDisplayUnits) {

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/finifilemem.h"
 #include "support/filefault.h"
@@ -142,6 +144,25 @@ TEST_F(Settings, TheUserLayerWinsUnlessItIsEmpty) {
   environment.DelSessionUser("s");
   environment.GetSessionItems("s", keys);
   EXPECT_THAT(keys, ElementsAre("zero", "empty", "only"));
+}
+
+TEST_F(Settings, AUserLayerWriteThatFailsIsTracedWithTheFile) {
+  scratch.Write("config/config.ini", "[s]\nk=1\n");
+  CDataEnvironment environment(scratch.Path());
+  const std::string before = scratch.Read("config/config.ini");
+  const std::function<void()> writes[] = {
+      [&] { environment.SetIniDataUser("s", "k", "text"); }, [&] { environment.SetIniDataUser("s", "k", 2); },
+      [&] { environment.SetIniDataUser("s", "k", 2.5); },    [&] { environment.SetLanguage("Thai"); },
+      [&] { environment.DelSessionIdUser("s", "k"); },       [&] { environment.DelSessionUser("s"); }};
+  for (const auto& write : writes) {
+    const test::TraceCapture trace;
+    const auto fault = test::FileFault::FullDisk();
+    write();
+    EXPECT_EQ(trace.Text(), AnsiToUtf8(Formatted("\nQv_File: cannot save %s: %s ",
+                                                 environment.GetPathConfigMain() + "config.ini", std::strerror(ENOSPC)))
+                                .str());
+  }
+  EXPECT_EQ(scratch.Read("config/config.ini"), before);
 }
 
 TEST_F(Settings, TheInstallerCanMoveTheFoldersToTheUsersOwn) {

@@ -141,14 +141,11 @@ TEST_F(Zip, AFailedPackingKeepsTheEarlierArchive) {
   EXPECT_EQ(Python("r", "print(z.namelist())"), "[]\n");
 
   scratch.Write("in/clip", clip);
-  scratch.Write("a.zip", "earlier");
-  for (int call = 0;; ++call) {
-    const auto fault = test::FileFault::AtCall(call);
-    const bool packed = Pack("in");
-    ASSERT_EQ(packed, !fault.HasStruck());
-    if (packed) break;
-    ASSERT_EQ(scratch.Read("a.zip"), "earlier");
-  }
+  const test::Failures failures =
+      test::FailEachCall([&] { scratch.Write("a.zip", "earlier"); }, [&] { return Pack("in") != 0; },
+                         [&](bool packed) { ASSERT_EQ(scratch.Read("a.zip") == "earlier", !packed); });
+  EXPECT_THAT(failures.harmless, ElementsAre("flock", "fchown", "open", "fsync"))
+      << "the temporary's lock, the group, and syncing the folder";
   const auto fault = test::FileFault::FullDisk();
   EXPECT_FALSE(Unpack());
 }

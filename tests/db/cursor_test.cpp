@@ -83,7 +83,7 @@ TEST_P(DatabaseTest, FiltersAndSorts) {
       {" ", "1 2 3 4 5"},
   };
   for (const auto& [filter, ids] : filters) {
-    EXPECT_TRUE(rs.SetFilter(Utf8ToAnsi(filter).c_str())) << filter;
+    EXPECT_TRUE(rs.SetFilter(Utf8ToAnsi(Utf8View(filter)).GetString())) << filter;
     EXPECT_EQ(Dump(rs, 1), ids) << filter;
   }
 

@@ -28,7 +28,7 @@ class DatabaseFixture : public testing::Test {
 
   /// `sql` is UTF-8, with SERIAL and BYTEA for what the two products spell differently.
   void Run(const char* sql) {
-    CString text = Utf8ToAnsi(sql);
+    CString text = Utf8ToAnsi(Utf8View(sql));
     if (!isPostgreSql) text.Replace("SERIAL", "INTEGER");
     if (!isPostgreSql) text.Replace("BYTEA", "BLOB");
     ASSERT_TRUE(db.Execute(text)) << text << db.GetLastErrorText();
@@ -45,7 +45,8 @@ class DatabaseFixture : public testing::Test {
     std::string text;
     for (BOOL isOn = records.MoveFirst(); isOn && !records.IsEOF(); isOn = records.MoveNext()) {
       for (long field = 0; field < (fields < 0 ? records.GetFieldsCount() : fields); ++field) {
-        text += (field > 0 ? "," : text.empty() ? "" : " ") + AnsiToUtf8(Get<CString>(records, field));
+        text += field > 0 ? "," : text.empty() ? "" : " ";
+        text += AnsiToUtf8(Get<CString>(records, field)).view();
       }
     }
     return text;
@@ -53,7 +54,7 @@ class DatabaseFixture : public testing::Test {
 
   std::string Query(const char* sql) {
     CAdoRecordSet result(&db);
-    EXPECT_TRUE(result.Open(Utf8ToAnsi(sql).c_str())) << sql << db.GetLastErrorText();
+    EXPECT_TRUE(result.Open(Utf8ToAnsi(Utf8View(sql)).GetString())) << sql << db.GetLastErrorText();
     return Dump(result);
   }
 

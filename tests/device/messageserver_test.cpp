@@ -3,6 +3,7 @@
 #include "support/recorderclient.h"
 #include "support/scratchenvironment.h"
 #include "support/simulator.h"
+#include "support/tracecapture.h"
 #include "testing.h"
 
 namespace dqv {
@@ -42,17 +43,45 @@ TEST_F(MessageServer, ConnectingAgainIsAnnouncedAndRemovesTheRecorders) {
   manager.AddDvr(&record);
 
   const CString server = simulator.Host();
+  const auto awaitStreams = [&](std::size_t count) {
+    EXPECT_TRUE(Eventually([&] { return simulator.Requests("/messages").size() == count; }));
+  };
   manager.ServerConnect("127.0.0.1", simulator.Port());
   EXPECT_EQ(Heard(), "close " + server + "connect " + server);
   EXPECT_EQ(manager.GetDvrHanndle(record.sId), nullptr);
+  awaitStreams(1);
 
   manager.ServerClose();
   manager.ServerRestart();
   EXPECT_EQ(Heard(), "connect " + server);
+  awaitStreams(2);
   // The second byte of 運 is a backslash in the code page.
   simulator.SendMessage(3, "车1", R"({"text":"運"})");
   EXPECT_TRUE(Eventually([&] { return !client.events.empty(); }));
   EXPECT_EQ(Heard(), "{\"DVRID\":\"车1\",\"text\":\"運\\\"}\n"_ansi);
+  // Nor do the bytes after it make an escape.
+  simulator.SendMessage(3, "车1", R"({"text":"運n運t"})");
+  EXPECT_TRUE(Eventually([&] { return !client.events.empty(); }));
+  EXPECT_EQ(Heard(), "{\"DVRID\":\"车1\",\"text\":\"運\\n運\\t\"}\n"_ansi);
+}
+
+TEST_F(MessageServer, AlarmsOfAnyLengthArriveWholeAndOnesThatCannotBeReadAreTraced) {
+  test::Simulator simulator;
+  manager.ServerConnect("127.0.0.1", simulator.Port());
+  Heard();
+  ASSERT_TRUE(Eventually([&] { return !simulator.Requests("/messages").empty(); }));
+  const test::TraceCapture trace;
+  for (const std::size_t size : {509U, 519U, 200'000U}) {
+    simulator.SendMessage(3, "D1", R"({"a":")" + std::string(size, 'x') + R"("})");
+  }
+  simulator.SendMessage(3, "D1", R"({"a":")" + std::string(600, 'x'));
+  ASSERT_TRUE(Eventually([&] { return client.events.size() == 3; }));
+  const std::vector<CString> alarms = std::exchange(client.events, {});
+  for (int alarm = 0; alarm < 3; ++alarm) {
+    EXPECT_EQ(alarms[alarm], R"({"DVRID":"D1","a":")" + std::string(alarms[alarm].GetLength() - 22, 'x') + "\"}\n");
+  }
+  EXPECT_EQ(alarms[2].GetLength(), 200'022);
+  EXPECT_TRUE(Eventually([&] { return trace.Text().find("an alarm of D1 is dropped") != std::string::npos; }));
 }
 
 TEST_F(MessageServer, MessagesAreDecodedOrDropped) {

@@ -77,7 +77,7 @@ TEST(NoDisplay, TheModulesAreMissing) {
   std::filesystem::copy_file(DQV_PLATFORM_LIBRARY,
                              folder.Native(std::filesystem::path(DQV_PLATFORM_LIBRARY).filename()));
   const test::ProcessResult again =
-      test::RunProcess({"env", "DQV_WITHOUT_MODULES=1", "LD_LIBRARY_PATH=" + folder.Native(), ExecutablePath(),
+      test::RunProcess({"env", "DQV_WITHOUT_MODULES=1", "LD_LIBRARY_PATH=" + folder.Native(), ExecutablePath().str(),
                         "--gtest_filter=*.TheModulesAreMissing"});
   EXPECT_EQ(again.status, 0) << again.output;
 }

@@ -176,7 +176,7 @@ TEST_F(Persistence, WithoutTheModuleObjectsWorkButFilesDoNot) {
       std::filesystem::copy_file(DQV_LIBRARY_FOLDER "/" + name, scratch.Native(name));
     }
     const auto result = test::RunProcess({"env", "DQV_WITHOUT_MODULE=1", "LD_LIBRARY_PATH=" + scratch.Native(),
-                                          ExecutablePath(), "--gtest_filter=*WithoutTheModule*"});
+                                          ExecutablePath().str(), "--gtest_filter=*WithoutTheModule*"});
     EXPECT_THAT(result.output, HasSubstr("[  PASSED  ] 1 test"));
     EXPECT_EQ(result.status, 0);
     return;

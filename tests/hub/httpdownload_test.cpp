@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "dqv/hub/dvrhub.h"
 #include "support/eventually.h"
 #include "support/filefault.h"
@@ -76,6 +78,29 @@ TEST_F(BuiltInDownload, AnExistingFileAndAMissingFolderWaitForAnAnswer) {
   download.SetNetDownloadInfo(kDownloadWrongFolder, 1, 0);
   EXPECT_EQ(FinalState(), kTaskFinished);
   EXPECT_THAT(scratch.List("new/clips"), ElementsAre(testing::StartsWith(".._.._D1_")));
+}
+
+TEST_F(BuiltInDownload, AClipOfTheSameSpanFromAnotherSourceGetsANameOfItsOwn) {
+  const auto fetch = [&](const CString& path, int type) {
+    EXPECT_TRUE(download.NetDownloadOpen(&device, path, type) &&
+                download.NetDownloadFileStart(scratch.Path(), "Bus", &start, &end, 5));
+    if (State() == kDownloadFileExists) download.SetNetDownloadInfo(kDownloadFileExists, 1, 0);
+    return FinalState();
+  };
+  const std::string name = std::string(kFile).substr(0, std::strlen(kFile) - 5);
+  EXPECT_EQ(fetch("disk 1", 2), kTaskFinished);
+  EXPECT_EQ(fetch("/sd", 1), kTaskFinished);
+  EXPECT_EQ(fetch("/hdd", 2), kTaskFinished);
+  EXPECT_EQ(fetch("disk 1", 2), kTaskFinished);
+  EXPECT_EQ(fetch("/hdd", 2), kTaskFinished);
+  const std::vector<std::string> files = scratch.List();
+  EXPECT_THAT(files, testing::UnorderedElementsAre(kFile, testing::StartsWith(name + "_1_"),
+                                                   testing::StartsWith(name + "_2_")));
+  EXPECT_THAT(simulator.Requests("clip"), testing::SizeIs(5));
+  // Once more from one of them asks before it replaces that clip.
+  ASSERT_TRUE(download.NetDownloadOpen(&device, "/sd", 1) &&
+              download.NetDownloadFileStart(scratch.Path(), "Bus", &start, &end, 5));
+  EXPECT_EQ(State(), kDownloadFileExists);
 }
 
 TEST_F(BuiltInDownload, AFailedOrClosedDownloadLeavesNoFile) {

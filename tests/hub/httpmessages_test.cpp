@@ -3,12 +3,19 @@
 #include "dqv/hub/internal/messagereader.h"
 #include "support/eventually.h"
 #include "support/simulator.h"
+#include "support/tracecapture.h"
 #include "testing.h"
 
 namespace dqv {
 namespace {
 
 using test::Eventually;
+
+int Occurrences(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
 
 class Inbox {
  public:
@@ -36,6 +43,7 @@ TEST(BuiltInMessages, TheStreamReconnectsAndNeitherLosesNorRepeatsAMessage) {
   manage.RegisterMsgCallBack(reinterpret_cast<std::uintptr_t>(&inbox), Inbox::Receive);
   ASSERT_TRUE(manage.ConnectMsgServer(kMessageServerType, "127.0.0.1", simulator.Port()));
   EXPECT_FALSE(manage.ConnectMsgServer(kMessageServerType, "127.0.0.1", 0));
+  ASSERT_TRUE(Eventually([&] { return !simulator.Requests("/messages").empty(); }));
 
   simulator.SendMessage(3, "车 1", "超速 100%\n");
   EXPECT_TRUE(Eventually([&] { return inbox.Lines().size() == 1; }));
@@ -57,16 +65,48 @@ TEST(BuiltInMessages, TheStreamReconnectsAndNeitherLosesNorRepeatsAMessage) {
               ElementsAre(testing::_, testing::_, "1 5 D3 a", "1 5 D3 b", "1 5 D3 c", "1 5 D3 6", "1 5 D3 7"));
 }
 
-TEST(BuiltInMessages, BadLinesAreSkippedAndLongTextsCutOnACharacter) {
+TEST(BuiltInMessages, AClientHearsOnlyWhatIsRaisedAfterItConnects) {
+  TheHubIntervals().reconnect = 5ms;
+  test::Simulator servers[2];
+  Inbox inbox;
+  CNetManage manage;
+  manage.RegisterMsgCallBack(reinterpret_cast<std::uintptr_t>(&inbox), Inbox::Receive);
+  for (test::Simulator& server : servers) {
+    server.SendMessage(3, "D1", "old");
+    ASSERT_TRUE(manage.ConnectMsgServer(kMessageServerType, "127.0.0.1", server.Port()));
+    ASSERT_TRUE(Eventually([&] { return !server.Requests("/messages").empty(); }));
+    server.SendMessage(3, "D1", "new");
+  }
+  EXPECT_TRUE(Eventually([&] { return inbox.Lines().size() >= 2; }));
+  manage.CloseMsgServer();
+  EXPECT_THAT(inbox.Lines(), ElementsAre("1 3 D1 new", "1 3 D1 new"));
+  for (test::Simulator& server : servers) EXPECT_THAT(server.Requests("/messages"), ElementsAre("GET /messages"));
+}
+
+TEST(BuiltInMessages, BadLinesAreSkippedWithATraceAndLongTextsKeptWhole) {
   std::vector<CString> texts;
-  MessageReader reader([&](Tamso_MsgInfo& message, std::string&) { texts.emplace_back(message.text); });
+  MessageReader reader([&](Tamso_MsgInfo& message, const CString&) {
+    if (message.reserved != Tamso_MsgInfoWhole::kMark) {
+      texts.emplace_back(message.text);
+      return;
+    }
+    const auto& whole = reinterpret_cast<const Tamso_MsgInfoWhole&>(message);
+    EXPECT_TRUE(std::string_view(whole.text, whole.size).starts_with(message.text));
+    texts.emplace_back(whole.text, static_cast<int>(whole.size));
+  });
+  const test::TraceCapture trace;
+  const std::string huge((1 << 20) - 7, 'h');
   const std::string stream = "\nnoise\n1 x D1 a\n2 3 D1 " + std::string(20'000, 'b') + "\n3 3 D1 " +
-                             std::string(510, 'c') + "%E8%BD%A6\n4 3 D1 d\n5 3 D1 unfinished";
-  for (std::size_t i = 0; i < stream.size(); i += 7) reader.Read(std::string_view(stream).substr(i, 7));
-  EXPECT_EQ(reader.LastNumber(), 4);
+                             std::string(510, 'c') + "%E8%BD%A6\n4 3 D1 d\n5 3 D1 " + huge + "\n6 3 D1 " + huge +
+                             "h\n7 3 D1 unfinished";
+  for (std::size_t i = 0; i < stream.size(); i += 4099) reader.Read(std::string_view(stream).substr(i, 4099));
+  EXPECT_EQ(reader.LastNumber(), 5);
   reader.Restart();
-  reader.Read("5 3 D1 e\n");
-  EXPECT_THAT(texts, ElementsAre(CString(std::string(510, 'c')), "d", "e"));
+  reader.Read("8 3 D1 e\n");
+  EXPECT_THAT(texts, ElementsAre(CString(std::string(20'000, 'b')), CString(std::string(510, 'c')) + "车"_ansi, "d",
+                                 CString(huge), "e"));
+  EXPECT_EQ(Occurrences(trace.Text(), "is no message and is skipped"), 2);
+  EXPECT_EQ(Occurrences(trace.Text(), "a line of more than 1048576 bytes from the message server is skipped"), 1);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(IniTables, AFileThatCouldNotBeReadIsSetAside) {
   const std::string text = "[ChannelGroup]\r\nGate;7=a_0;\r\n";
   scratch.Write("channelGroup.ini", text);
   {
-    const auto fault = test::FileFault::AtCall(0);
+    const auto fault = test::FileFault::AtFirst("read");
     groups.ReadFile(path);
   }
   groups.WriteFile(path);
@@ -111,6 +111,28 @@ TEST_F(IniTables, AwkwardTextsAndLongListsSurvive) {
   EXPECT_EQ(Describe(patrolsRead), Describe(patrols));
 }
 
+TEST_F(IniTables, EdgeBlanksSurviveAndOnlyTheyAreEscaped) {
+  AddGroup(groups, "7 ", " Gate", {" dvr_0", "dvr_1 ", "dvr 2_0"});
+  AddGroup(groups, "\t8", "Yard ", {});
+  AddGroup(groups, "9", "Plain name", {"a b_0"});
+  CDataPatrolItem* night = patrols.AddData(" Night ");
+  night->SetTimer(30);
+  night->AddData("7 ");
+  night->AddData("\t8");
+  patrols.AddData("Day shift")->AddData("9");
+  groups.WriteFile(path);
+  patrols.Write(path);
+  EXPECT_THAT(scratch.Read("channelGroup.ini"),
+              testing::AllOf(HasSubstr("\r\nPlain name;9=a b_0;\r\n"), HasSubstr("\r\nDay shift=60;9;\r\n")));
+
+  CDataChannelGroup groupsRead;
+  groupsRead.ReadFile(path);
+  EXPECT_EQ(Describe(groupsRead), Describe(groups));
+  CDataPatrol patrolsRead;
+  patrolsRead.Read(path);
+  EXPECT_EQ(Describe(patrolsRead), Describe(patrols));
+}
+
 TEST_F(IniTables, AFailedSaveLeavesEachSectionOldOrNew) {
   AddGroup(groups, "2", "New", {"b_0"});
   patrols.AddData("New");
@@ -142,6 +164,32 @@ TEST_F(IniTables, CopiesOwnTheirMembersAndTours) {
   EXPECT_EQ(groupsCopy.GetData("7")->pItems->GetData("a_0")->parent, groupsCopy.GetData("7"));
 }
 
+TEST_F(IniTables, CopiesThroughTheStoreTypeOutliveTheirSource) {
+  auto source = std::make_unique<CDataChannelGroup>();
+  AddGroup(*source, "7", "Gate", {"a_0", "a_1"});
+  auto tours = std::make_unique<CDataPatrol>();
+  tours->AddData("Night")->AddData("7");
+  const auto groupsCopy = std::make_unique<CBaseDataInfo<SDataChannelGroup>>(*source);
+  const auto patrolsCopy = std::make_unique<CBaseDataInfo<SDataPatrol>>(*tours);
+  CBaseDataInfo<SDataChannelGroup> groupsAssigned;
+  groupsAssigned = *source;
+  CBaseDataInfo<SDataPatrol> patrolsAssigned;
+  patrolsAssigned = *tours;
+  source.reset();
+  tours.reset();
+
+  for (const CBaseDataInfo<SDataChannelGroup>* copy : {groupsCopy.get(), &groupsAssigned}) {
+    const SDataChannelGroup& group = *copy->Find("7");
+    ASSERT_NE(group.pItems, nullptr);
+    EXPECT_EQ(group.pItems->GetCount(), 2);
+    EXPECT_EQ(group.pItems->Find("a_1")->parent, &group);
+  }
+  for (const CBaseDataInfo<SDataPatrol>* copy : {patrolsCopy.get(), &patrolsAssigned}) {
+    const CDataPatrolItem& tour = *copy->Find("Night")->pPatrolItem;
+    EXPECT_EQ(tour.GetName() + tour.GetChannelGroup(0), "Night7");
+  }
+}
+
 TEST(ChannelGroupItem, AnIdWithoutARecorderStillGivesItsChannel) {
   for (const auto& [id, expected] : {std::pair{"dvr_a_2", "dvr_a/2"}, {"_3", "/3"}, {"12", "/12"}, {"abc", "/0"}}) {
     CString dvr = "stale";
@@ -170,6 +218,21 @@ TEST(IoNames, ComeFromTheSettingsAndMergeWithAFile) {
   io.WriteFile(scratch.Path("io.ini"));
   EXPECT_EQ(CString(scratch.Read("io.ini")),
             "[Data]\r\nOUT1=喇叭\r\nIN1=Gate门\r\nIN1=Twin\r\nIN2=IN2\r\n@esc@a%3Db=@esc@two%0Alines\r\n"_ansi);
+}
+
+TEST(IoNames, KeysThatDifferInCaseStayApartOnTheWayBack) {
+  const test::ScratchEnvironment scratch;
+  const std::string text = "[Data]\r\nIN1=Door\r\nin1=Window\r\n; kept\r\nIn1 = Gate\r\n";
+  CIOManager io;
+  io.ReadFile(scratch.Write("io.ini", text));
+  EXPECT_EQ(io.GetName("IN1") + io.GetName("in1") + io.GetName("In1"), "DoorWindowGate");
+  io.WriteFile(scratch.Path("io.ini"));
+  EXPECT_EQ(scratch.Read("io.ini"), text);
+
+  io.SetName("in1", "Hall");
+  io.AddName("iN1", "Yard");
+  io.WriteFile(scratch.Path("io.ini"));
+  EXPECT_EQ(scratch.Read("io.ini"), "[Data]\r\nIN1=Door\r\nin1=Hall\r\n; kept\r\nIn1 = Gate\r\niN1=Yard\r\n");
 }
 
 }  // namespace

@@ -96,6 +96,28 @@ TEST(RecordStore, ReadsACountedSeriesUntilTheHookThrows) {
   EXPECT_THAT(table.GetKeys(), ElementsAre("a", "b"));
 }
 
+TEST(RecordStore, ACountReadsNoFurtherThanTheData) {
+  struct Table : FolderStore {
+    using FolderStore::Read;
+    void Read(CFile* file, SDataFileDvrGroup& folder) override {
+      char letter = 0;
+      if (file->Read(&letter, 1) == 1) folder.sId += letter;
+    }
+  } table;
+  const test::ScratchFolder scratch;
+  CFile image(scratch.Write("image", "\377\377\377\177ab"sv));
+  table.ReadFile(&image);
+  EXPECT_THAT(table.GetKeys(), ElementsAre("a", "b"));
+
+  // Records without an image take no bytes, so a count alone cannot make them up.
+  for (const std::string_view bytes : {"\x80\x84\x1E\0"sv, "\x80\x84\x1E\0junk"sv}) {
+    FolderStore store;
+    CFile file(scratch.Write("count", bytes));
+    store.ReadFile(&file);
+    EXPECT_EQ(store.GetCount(), 0) << bytes.size();
+  }
+}
+
 TEST(Tables, WrappersAnswerAsCallersExpect) {
   CDataGroupInfo groups;
   auto group = Keyed<SDataGroupInfo>("g");

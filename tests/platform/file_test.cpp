@@ -1,7 +1,12 @@
 #include "dqv/platform/base/file.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
+
+#include "dqv/platform/base/descriptor.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/save.h"
 #include "support/filefault.h"
@@ -17,9 +22,9 @@ TEST(Path, EveryNativeNameSurvivesTheRoundTripEvenInUpperCase) {
   for (const std::string name : {"plain", "车队", "乗", "🚌", "bad\xFF", "back\\slash", "star*5C", "c:", "Ünï"}) {
     scratch.Write(name + "/f", name);
     CString path = scratch.Path(name + "/f");
-    EXPECT_EQ(ToNativePath(path), scratch.Native(name + "/f"));
+    EXPECT_EQ(ToNativePath(path).str(), scratch.Native(name + "/f"));
     EXPECT_EQ(ReadWholeFile(path.MakeUpper()), name);
-    EXPECT_EQ(ToExactNativePath(FromNativePath(name)), name);
+    EXPECT_EQ(ToExactNativePath(FromNativePath(Utf8View(name))).str(), name);
   }
 }
 
@@ -29,17 +34,17 @@ TEST(Path, PrefersTheExactNameAndKeepsWhatMatchesNothing) {
   scratch.Write("Dir/A", "upper");
   EXPECT_EQ(ReadWholeFile(scratch.Path() + "DIR/a"), "lower");
   EXPECT_EQ(ReadWholeFile(scratch.Path() + "dir\\A"), "upper");
-  EXPECT_EQ(ToNativePath(scratch.Path() + "DIR\\New\\x"), scratch.Native("Dir/New/x"));
+  EXPECT_EQ(ToNativePath(scratch.Path() + "DIR\\New\\x").str(), scratch.Native("Dir/New/x"));
 }
 
 TEST(Path, ForeignPathsNameNothing) {
   for (const CString& path :
        {CString(), CString("C:\\a"), CString("\\\\server\\share"), CString("a\0b", 3), CString("\\tmp\\\x81")}) {
-    EXPECT_EQ(ToNativePath(path), "") << path;
+    EXPECT_EQ(ToNativePath(path), ""_utf8) << path;
     EXPECT_FALSE(CreateFolders(path));
     EXPECT_FALSE(SaveFile(path, "x"));
   }
-  EXPECT_EQ(ToExactNativePath("a*2F*2E*2E*00"), "a*2F*2E*2E*00");
+  EXPECT_EQ(ToExactNativePath("a*2F*2E*2E*00"), "a*2F*2E*2E*00"_utf8);
 }
 
 TEST(Path, SafeNamesStayOneComponent) {
@@ -62,16 +67,144 @@ TEST(File, ReadsOnlyRegularFiles) {
 TEST(Save, AnyFailingCallLeavesTheOldContentAndNoLitter) {
   const test::ScratchFolder scratch;
   const CString path = scratch.Write("data", "old");
-  int call = 0;
-  for (;; ++call) {
-    const auto fault = test::FileFault::AtCall(call);
-    const bool saved = SaveFile(path, "new");
-    EXPECT_EQ(saved, !fault.HasStruck());
-    EXPECT_EQ(scratch.Read("data"), saved ? "new" : "old");
-    EXPECT_THAT(scratch.List(), ElementsAre("data"));
-    if (!fault.HasStruck()) break;
+  const test::Failures failures =
+      test::FailEachCall([&] { scratch.Write("data", "old"); }, [&] { return SaveFile(path, "new"); },
+                         [&](bool saved) {
+                           EXPECT_EQ(saved ? EIO : errno, EIO);
+                           EXPECT_EQ(scratch.Read("data"), saved ? "new" : "old");
+                           EXPECT_THAT(scratch.List(), ElementsAre("data"));
+                         });
+  EXPECT_THAT(failures.fatal, ElementsAre("stat", "access", "open", "fchmod", "write", "fsync", "close", "rename"));
+  EXPECT_THAT(failures.harmless, ElementsAre("flock", "fchown", "open", "fsync"))
+      << "the temporary's lock, the group, and syncing the folder";
+}
+
+TEST(Save, ASetAsideThatFailsKeepsTheFileInPlaceAndTriesAgain) {
+  const test::ScratchFolder scratch;
+  const CString path = scratch.Path("data");
+  const auto prepare = [&] {
+    fs::remove(scratch.Native("data.damaged"));
+    scratch.Write("data", "wreck");
+    NoteLoadResult(path, false);
+  };
+  const test::Failures failures = test::FailEachCall(
+      prepare, [&] { return SaveFile(path, "new"); },
+      [&](bool saved) {
+        if (saved) {
+          EXPECT_THAT(scratch.List(), ElementsAre("data", "data.damaged"));
+          EXPECT_EQ(scratch.Read("data") + scratch.Read("data.damaged"), "newwreck");
+          return;
+        }
+        EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(scratch.Read("data"), "wreck");
+        ASSERT_TRUE(SaveFile(path, "later"));
+        EXPECT_THAT(scratch.List(),
+                    ElementsAre("data", "data.damaged"));  // Once, even when it was kept before the failure.
+        EXPECT_EQ(scratch.Read("data.damaged"), "wreck");
+      });
+  EXPECT_THAT(failures.fatal,
+              ElementsAre("stat", "access", "open", "fchmod", "write", "fsync", "close", "link", "rename"));
+
+  // Without hard links the damaged file is moved instead.
+  prepare();
+  const FileCalls real = TheFileCalls();
+  TheFileCalls().link = [](const char*, const char*) {
+    errno = EPERM;
+    return -1;
+  };
+  EXPECT_TRUE(SaveFile(path, "new"));
+  TheFileCalls() = real;
+  EXPECT_EQ(scratch.Read("data") + scratch.Read("data.damaged"), "newwreck");
+}
+
+/// A process that starts a save of `path` and holds it open until told to commit, or killed.
+class Writer {
+ public:
+  explicit Writer(const CString& path) {
+    int ready[2];
+    int go[2];
+    if (pipe(ready) != 0 || pipe(go) != 0) throw std::system_error(errno, std::generic_category());
+    pid_ = fork();
+    if (pid_ == 0) {
+      FileReplacement file(path);
+      char byte = 0;
+      const bool isTold = file.Write("child") && write(ready[1], &byte, 1) == 1 && read(go[0], &byte, 1) == 1;
+      _exit(isTold && file.Commit() ? 0 : 1);
+    }
+    close(ready[1]);
+    close(go[0]);
+    char byte = 0;
+    if (pid_ < 0 || read(ready[0], &byte, 1) != 1) throw std::runtime_error("the writer did not start");
+    close(ready[0]);
+    go_ = go[1];
   }
-  EXPECT_EQ(call, 6) << "open, fchmod, write, fsync, close and rename";
+  ~Writer() { Kill(); }
+
+  pid_t Pid() const { return pid_; }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  /// True when its save succeeded.
+  bool Commit() {
+    const char byte = 0;
+    int status = -1;
+    const bool isTold = write(go_, &byte, 1) == 1 && waitpid(std::exchange(pid_, 0), &status, 0) > 0;
+    return isTold && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int go_ = -1;
+};
+
+TEST(Save, RemovesTheTemporariesOfItsFileThatNoLiveProcessWrites) {
+  const test::ScratchFolder scratch;
+  const CString path = scratch.Write("data", "old");
+  scratch.Write("other", "old");
+  scratch.Write(".saving-abcdefghijkl", "from an older version, whose writer cannot be told");
+  auto added = [&, before = scratch.List()]() mutable {
+    std::vector<std::string> now = scratch.List();
+    std::vector<std::string> news;
+    std::ranges::set_difference(now, before, std::back_inserter(news));
+    before = std::move(now);
+    return news.size() == 1 ? news[0] : "";
+  };
+
+  Writer killed(path);
+  const std::string stale = added();
+  const pid_t dead = killed.Pid();
+  killed.Kill();
+  Writer(scratch.Path("other")).Kill();
+  const std::string otherFiles = added();
+  Writer live(path);
+  const std::string othersLive = added();
+  FileReplacement mine(path);
+  ASSERT_TRUE(mine.Write("mine"));
+  const std::string ours = added();
+  // Left by an earlier process that had our id, as in a container that started again.
+  const std::string earlier = ".saving-" + std::to_string(getpid()) + "-abcdefghijkl-data";
+  scratch.Write(earlier, "");
+  // A dead writer's id, but locked: the writer may live where that id means another process.
+  const std::string locked = ".saving-" + std::to_string(dead) + "-abcdefghijkl-data";
+  scratch.Write(locked, "");
+  auto lock = std::make_unique<Descriptor>(open(scratch.Native(locked).c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(flock(lock->Get(), LOCK_EX), 0);
+  ASSERT_THAT((std::vector{stale, otherFiles, othersLive, ours}), testing::Each(testing::StartsWith(".saving-")));
+
+  ASSERT_TRUE(SaveFile(path, "new"));
+  EXPECT_FALSE(scratch.Has(stale) || scratch.Has(earlier));
+  EXPECT_TRUE(scratch.Has(otherFiles) && scratch.Has(othersLive) && scratch.Has(ours) && scratch.Has(locked));
+  EXPECT_TRUE(live.Commit());
+  EXPECT_EQ(scratch.Read("data"), "child");
+  EXPECT_TRUE(mine.Commit());
+  EXPECT_EQ(scratch.Read("data"), "mine");
+
+  lock.reset();
+  ASSERT_TRUE(SaveFile(path, "new") && SaveFile(scratch.Path("other"), "new"));
+  EXPECT_THAT(scratch.List(), ElementsAre(".saving-abcdefghijkl", "data", "other"));
 }
 
 TEST(Save, KeepsPermissionsAndFollowsLinks) {

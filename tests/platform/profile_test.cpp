@@ -66,13 +66,15 @@ TEST(Profile, RefusesWhatWouldBreakOutOfItsLine) {
 
 TEST(Profile, AFailedReadNeverCostsTheOtherKeys) {
   const test::ScratchFolder scratch;
-  const CString path = scratch.Write("a.ini", "[s]\r\nkept=1\r\n");
-  for (int call = 0;; ++call) {
-    const auto fault = test::FileFault::AtCall(call);
-    const bool written = WriteProfileValue(path, "s", "new", "2");
-    EXPECT_EQ(scratch.Read("a.ini"), written ? "[s]\r\nkept=1\r\nnew=2\r\n" : "[s]\r\nkept=1\r\n");
-    if (!fault.HasStruck()) break;
-  }
+  const CString path = scratch.Path("a.ini");
+  const test::Failures failures = test::FailEachCall(
+      [&] { scratch.Write("a.ini", "[s]\r\nkept=1\r\n"); }, [&] { return WriteProfileValue(path, "s", "new", "2"); },
+      [&](bool written) {
+        EXPECT_EQ(scratch.Read("a.ini"), written ? "[s]\r\nkept=1\r\nnew=2\r\n" : "[s]\r\nkept=1\r\n");
+      });
+  // Without the lock other processes could interleave, but threads still cannot, and the write goes on.
+  EXPECT_THAT(failures.harmless, ElementsAre("flock", "flock", "fchown", "open", "fsync", "flock"));
+  EXPECT_THAT(failures.fatal, testing::Contains("read"));
 }
 
 TEST(Profile, SeesEveryRewriteHoweverQuick) {

@@ -1,8 +1,12 @@
 #include "dqv/platform/base/text.h"
 
 #include <climits>
+#include <type_traits>
 
 #include "dqv/platform/base/escape.h"
+#include "dqv/platform/base/path.h"
+#include "dqv/platform/net/http.h"
+#include "dqv/platform/net/url.h"
 #include "testing.h"
 
 namespace dqv {
@@ -14,20 +18,41 @@ const CString kEndsInBracket = "\x81\x5D";
 const CString kEndsInLetter = "\x81\x61";
 
 TEST(CodePage, ConvertsBothWaysAndMarksWhatIsLost) {
-  EXPECT_EQ(Utf8ToAnsi("a上线"), "a\xC9\xCF\xCF\xDF");
-  EXPECT_EQ(AnsiToUtf8("a\xC9\xCF\xCF\xDF"), "a上线");
+  EXPECT_EQ(Utf8ToAnsi("a上线"_utf8), "a\xC9\xCF\xCF\xDF");
+  EXPECT_EQ(AnsiToUtf8("a\xC9\xCF\xCF\xDF"), "a上线"_utf8);
   EXPECT_EQ(AnsiToUtf16("上"_ansi), u"上");
   EXPECT_EQ(Utf16ToAnsi(u"上🚌x"), "\xC9\xCF?x");
-  EXPECT_EQ(Utf8ToAnsi("🚌\xFF\xC0\xAF\xE4\xB8"), "??????");
-  EXPECT_EQ(AnsiToUtf8("\xC9;\xC9"), "\uFFFD;\uFFFD");
-  EXPECT_EQ(Utf8ToAnsiExactly("🚌"), std::nullopt);
+  EXPECT_EQ(Utf8ToAnsi("🚌\xFF\xC0\xAF\xE4\xB8"_utf8), "??????");
+  EXPECT_EQ(AnsiToUtf8("\xC9;\xC9"), "\uFFFD;\uFFFD"_utf8);
+  EXPECT_EQ(Utf8ToAnsiExactly("🚌"_utf8), std::nullopt);
   EXPECT_EQ(AnsiToUtf8Exactly("\xC9"), std::nullopt);
+}
+
+// Neither kind of text passes for the other: a mix-up does not compile.
+static_assert(!std::is_constructible_v<Utf8Text, CString> && !std::is_constructible_v<CString, Utf8Text>);
+static_assert(!std::is_constructible_v<Utf8View, CString> && !std::is_constructible_v<CString, Utf8View>);
+static_assert(!std::is_convertible_v<Utf8Text, std::string_view> && !std::is_convertible_v<Utf8Text, const char*>);
+static_assert(!std::is_assignable_v<Utf8Text&, CString> && !std::is_assignable_v<CString&, Utf8Text>);
+static_assert(!std::is_invocable_v<decltype(&Utf8ToAnsi), CString>);
+static_assert(!std::is_invocable_v<decltype(&AnsiToUtf8), Utf8Text>);
+static_assert(!std::is_invocable_v<decltype(&FromNativePath), CString>);
+static_assert(!std::is_invocable_v<decltype(&PathExists), Utf8Text>);
+static_assert(!std::is_invocable_v<decltype(&PercentEncode), CString>);
+
+TEST(CodePage, KeepsZeroBytesAndWritesUtf8ToATerminal) {
+  const CString ansi("\xC9\xCF\0x", 4);
+  const Utf8Text utf8 = AnsiToUtf8(ansi);
+  EXPECT_EQ(utf8, Utf8Text(std::string_view("上\0x", 5)));
+  EXPECT_EQ(Utf8ToAnsi(utf8), ansi);
+  std::ostringstream terminal;
+  terminal << utf8 << ansi;
+  EXPECT_EQ(terminal.str(), std::string("上\0x上\0x", 10));
 }
 
 TEST(CodePage, CanBeChanged) {
   EXPECT_FALSE(SetAnsiCodePage(65001, 0x409));
   ASSERT_TRUE(SetAnsiCodePage(1252, 0x409));
-  EXPECT_EQ(Utf8ToAnsi("é上"), "\xE9?");
+  EXPECT_EQ(Utf8ToAnsi("é上"_utf8), "\xE9?");
   EXPECT_EQ(kEndsInBackslash.Find('\\'), 1);
   EXPECT_EQ(GetDefaultLanguage(), 0x409);
   SetAnsiCodePage(936, kLanguageChinesePrc);
@@ -95,6 +120,25 @@ TEST(Escape, RoundTripsAndLeavesPlainValuesAlone) {
   }
   EXPECT_EQ(EscapeIniKeyField("[a]=b"), "@esc@%5Ba]%3Db");
   EXPECT_EQ(EscapeIniKeyField("a[1]"), "a[1]");
+}
+
+TEST(Escape, KeepsWhatAnIniReaderWouldDrop) {
+  const std::pair<CString, CString> values[] = {{"a b", "a b"},
+                                                {"\"a", "\"a"},
+                                                {"'a\"", "'a\""},
+                                                {"\"", "\""},
+                                                {" a b ", "@esc@%20a b%20"},
+                                                {"\t\v", "@esc@%09%0B"},
+                                                {"\"a b\"", "@esc@%22a b%22"},
+                                                {" 'a' ", "@esc@%20'a'%20"},
+                                                {"'a=b'", "@esc@%27a=b%27"}};
+  for (const auto& [value, field] : values) {
+    EXPECT_EQ(EscapeIniValue(value), field) << value;
+    EXPECT_EQ(UnescapeField(field), value);
+  }
+  EXPECT_EQ(EscapeIniField("\"a\"", ";"), "\"a\"");
+  EXPECT_EQ(EscapeIniField(" a;b\f", ";"), "@esc@%20a%3Bb%0C");
+  EXPECT_EQ(EscapeIniKeyField(" [a] "), "@esc@%20%5Ba]%20");
 }
 
 }  // namespace

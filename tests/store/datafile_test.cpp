@@ -260,6 +260,8 @@ TEST_F(DataFile, AFullDiskOrAKillLeavesAWholeFile) {
     waitpid(writer, nullptr, 0);
     ASSERT_EQ(scratch.Read(kFile), saved);
   }
+  store.WriteData();
+  EXPECT_THAT(scratch.List("config"), Not(testing::Contains(testing::HasSubstr(".saving-"))));
 }
 
 TEST_F(DataFile, OutsideLocalModeTheFleetIsTheUsersButTheUsersAreNot) {

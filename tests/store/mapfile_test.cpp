@@ -23,17 +23,19 @@ class MapFile : public StoreFixture {
 
 TEST_F(MapFile, EveryAttributeIsReadAndWrittenInItsPlace) {
   const auto fileWith = [](const std::string& key, const std::string& online) {
-    return Utf8ToAnsi(R"(<?xml version="1.0" encoding="GB2312" standalone="yes" ?>
+    return Utf8ToAnsi(Utf8View(R"(<?xml version="1.0" encoding="GB2312" standalone="yes" ?>
 <Map2Manager _LAST_="L" _LOCK_="1">
     <Map2Layer _NAME_="车场" _ID_="L" _PATH_="\a.bmp" _STARTPOS_="1,2" _RECT_="3,4,5,6" _ZOOM_="1.500000">
         <Map2Ch _CHANNEL_="2" _CHANNELNAME_="door" _DISPLAYNAME_="shown" _ID_="c" _OFFSET_="7,8" _AREA_="9,10,11,12" )"
-                      R"(_DEVTYPE_="13" _IP_="ip" _PORT_="14" _USER_="u" _KEY_=")" +
-                      key + R"(" _SERVERIP_="s" _SERVERPORT_="15" _WEBPORT_="16" _AUTODATA_="17" _ONLINE_=")" + online +
-                      R"(" _MAINCODE_="18" _CHANNELCOUNT_="19" _DEVID_="R" />
+                               R"(_DEVTYPE_="13" _IP_="ip" _PORT_="14" _USER_="u" _KEY_=")" +
+                               key + R"(" _SERVERIP_="s" _SERVERPORT_="15" _WEBPORT_="16" _AUTODATA_="17" _ONLINE_=")" +
+                               online +
+                               R"(" _MAINCODE_="18" _CHANNELCOUNT_="19" _DEVID_="R" />
         <Map2Hotspot _HOTSPOTNAME_="h" _SELID_="sel" _LAYERID_="M" _OFFSET_="20,21" _AREA_="22,23,24,25" />
     </Map2Layer>
 </Map2Manager>
-)");
+)"))
+        .Bytes();
   };
   ASSERT_TRUE(Read(fileWith("hunter2", "1")));
   store.WriteData2();

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "support/filefault.h"
 
 namespace dqv {
 namespace {
@@ -91,6 +92,42 @@ TEST_F(Store, UserDataComesBackWithoutWhatPointsAtNothing) {
   EXPECT_EQ(store.GetData("\\CLIPS\\", EQvDataType_Folder)->parent->dataType, EQvDataType_Folder_Main);
   EXPECT_EQ(store.GetData("\\MNT\\A", EQvDataType_Hdd_Item)->parent->sId, "Sys_Hdd_Local");
   EXPECT_EQ(store.GetData("Sys_Hdd_Local", EQvDataType_Hdd), nullptr);
+}
+
+TEST_F(Store, EveryUserFileThatCannotBeSavedIsTraced) {
+  Restart();
+  SDataChannelGroup group;
+  CDataChannelGroup::InitData(group);
+  group.sId = "7";
+  store.m_dataChannelGroup.AddData(group);
+  store.m_dataPatrol.AddData("Night");
+  store.m_dataDirGroup.AddData("\\CLIPS\\", EQvDataType_Folder);
+  SDataFileDvrGroupItem disk;
+  disk.sId = disk.sData = "\\MNT\\A";
+  store.m_dataHddItemPc.AddData(disk);
+
+  const test::TraceCapture trace;
+  {
+    const auto fault = test::FileFault::FullDisk();
+    store.SaveUserData();
+  }
+  const std::string groups = AnsiToUtf8(Formatted("cannot save %s", CDataEnvironment::GetData()->GetPathUser())).str();
+  const std::string settings =
+      AnsiToUtf8(Formatted("cannot save %s", CDataEnvironment::GetData()->GetPathConfigMain())).str();
+  EXPECT_EQ(trace.Text(), "\nQv_File: " + groups + "channelGroup.ini: No space left on device " +      // the patrols
+                              "\nQv_File: " + settings + "config.ini: No space left on device " +      // ClipDir
+                              "\nQv_File: " + groups + "channelGroup.ini: No space left on device " +  // the groups
+                              "\nQv_File: " + settings + "config.ini: No space left on device ");      // HddDir
+  EXPECT_FALSE(scratch.Has("config/Local/admin/channelGroup.ini"));
+}
+
+TEST_F(Store, FoldersKeepTheirEdgeBlanks) {
+  const std::string settings = "[ClipDir]\r\nD2=@esc@%20\\CLIPS%20\r\nD3=@esc@%22\\Q%22\r\n";
+  scratch.Write("config/config.ini", settings);
+  Restart();
+  EXPECT_NE(store.GetData(" \\CLIPS ", EQvDataType_Folder), nullptr);
+  store.SaveUserData();
+  EXPECT_EQ(scratch.Read("config/config.ini"), settings);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "dqv/platform/base/internal/filecalls.h"
 
 namespace dqv::test {
@@ -9,6 +13,8 @@ class FileFault {
  public:
   /// Call number `call`, counted from 0 over every kind, fails with EIO; all others work.
   static FileFault AtCall(int call) { return {call, false}; }
+  /// The first call of that kind, such as "read", fails with EIO.
+  static FileFault AtFirst(const char* kind) { return FileFault(kind); }
   /// Every write fails with ENOSPC.
   static FileFault FullDisk() { return {-1, true}; }
 
@@ -17,9 +23,23 @@ class FileFault {
   ~FileFault();
 
   bool HasStruck() const;
+  /// The kind of call that failed, such as "link"; empty while none has.
+  std::string Struck() const;
 
  private:
   FileFault(int call, bool isDiskFull);
+  explicit FileFault(const char* kind);
 };
+
+/// The kinds of the calls that, failing one at a time, failed a save, and those whose failure it survived.
+struct Failures {
+  std::vector<std::string> fatal;
+  std::vector<std::string> harmless;
+};
+
+/// Fails each file call of `save` in turn, from a fresh `prepare` each time, until one runs without a failure. `check`
+/// sees each outcome, with `errno` as the save left it.
+Failures FailEachCall(const std::function<void()>& prepare, const std::function<bool()>& save,
+                      const std::function<void(bool saved)>& check);
 
 }  // namespace dqv::test

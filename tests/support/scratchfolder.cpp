@@ -22,7 +22,7 @@ ScratchFolder::~ScratchFolder() {
   fs::remove_all(root_, ignored);
 }
 
-CString ScratchFolder::Path(const std::string& name) const { return FromNativePath(Native(name)); }
+CString ScratchFolder::Path(const std::string& name) const { return FromNativePath(Utf8View(Native(name))); }
 
 CString ScratchFolder::Write(const std::string& name, std::string_view bytes) const {
   fs::create_directories((root_ / name).parent_path());

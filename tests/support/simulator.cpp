@@ -16,7 +16,7 @@ std::string Simulator::Host() const { return "127.0.0.1:" + std::to_string(port_
 
 NetDeviceInfo Simulator::AddRecorder(const std::string& id, const QueryValues& settings) {
   NetDeviceInfo info;
-  info.id = Utf8ToAnsi(id);
+  info.id = Utf8ToAnsi(Utf8View(id));
   info.user = "admin";
   info.password = "secret";
   info.address = "127.0.0.1";
@@ -36,7 +36,8 @@ std::string Simulator::Get(const std::string& id, const std::string& name) {
 }
 
 void Simulator::SendMessage(DWORD kind, const std::string& id, const std::string& text) {
-  Control("message", {{"kind", std::to_string(kind)}, {"id", id}, {"text", text}});
+  // In the body, which has room for a text of any length.
+  Control("message", {{"kind", std::to_string(kind)}, {"id", id}}, text);
 }
 
 std::vector<std::string> Simulator::Requests(std::string_view part) {
@@ -50,11 +51,11 @@ std::vector<std::string> Simulator::Requests(std::string_view part) {
 
 std::string Simulator::Control(const std::string& name, const QueryValues& values, std::string body) {
   HttpRequest request;
-  request.origin = "http://" + Host();
-  request.target = "/control/" + name + '?' + QueryText(values);
+  request.origin = Utf8Text("http://" + Host());
+  request.target = Utf8Text("/control/" + name + '?') + QueryText(values);
   if (!body.empty()) request.upload = UploadOf(std::move(body));
   const HttpReply reply = client_.Send(request);
-  if (!reply.IsSuccess()) throw std::runtime_error("the simulator refused " + request.target);
+  if (!reply.IsSuccess()) throw std::runtime_error("the simulator refused " + request.target.str());
   return reply.body;
 }
 

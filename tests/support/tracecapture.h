@@ -13,7 +13,7 @@ class TraceCapture {
   TraceCapture()
       : previous_(SetTraceSink([this](std::string_view text) {
           const std::lock_guard lock(mutex_);
-          text_ += AnsiToUtf8(text);
+          text_ += AnsiToUtf8(text).view();
         })) {}
   ~TraceCapture() { SetTraceSink(std::move(previous_)); }
 

@@ -37,7 +37,7 @@ class PlatformImport : public testing::Test {
     Lines lines;
     const auto add = [&](const SBaseDataInfo& record, const CString& more = "") {
       const CString parent = record.parent != nullptr ? record.parent->sId : "";
-      lines.push_back(AnsiToUtf8(Formatted("%s %s <%s%s", record.sId, record.name, parent, more)));
+      lines.push_back(AnsiToUtf8(Formatted("%s %s <%s%s", record.sId, record.name, parent, more)).str());
     };
     for (const SDataGroupInfo& group : store.m_dataGroup) add(group);
     for (const SDataCarInfo& car : store.m_dataCar) add(car);
@@ -71,7 +71,7 @@ TEST_F(PlatformImport, TheOlderPlatformAddsItsTablesOnce) {
   const test::TraceCapture trace;
   EXPECT_FALSE(source->LoadData(simulator.Host(), "admin", "wrong"));
   for (int round = 0; round < 2; ++round) {
-    EXPECT_TRUE(source->LoadData(simulator.Host(), "admin", Utf8ToAnsi(kOddPassword)));
+    EXPECT_TRUE(source->LoadData(simulator.Host(), "admin", Utf8ToAnsi(Utf8View(kOddPassword))));
     EXPECT_THAT(Records(), ElementsAre("1 昞獅 <", "2 <A&B> <1", "3 Loop <", "粤B1 李 <2", "B2 B2 <",
                                        "D1 粤B1 <粤B1 type 124 via 10.0.0.1:5556 with 8",
                                        "D2 B2 <B2 type 121 via :17891 with 4", "D3 B9 < type 0 via :17891 with 4"));
@@ -116,7 +116,7 @@ TEST_F(PlatformImport, TheNewerPlatformKeepsItsTokenAndAddsARecordForEachReply) 
                           service + "/Get?Method=GroupInfo&Param=%7B%22Token%22:%22%22%7D",
                           service + "/Get?Method=VehicleDevice&Param=%7B%22Token%22:%22%22%7D"));
 
-  EXPECT_TRUE(source->LoadData(simulator.Host(), "admin", Utf8ToAnsi(kOddPassword)));
+  EXPECT_TRUE(source->LoadData(simulator.Host(), "admin", Utf8ToAnsi(Utf8View(kOddPassword))));
   simulator.Control("platform", {{"GroupInfo", R"({"GroupID":"2","GroupName":[],"GroupFatherID":"1"})"}});
   EXPECT_FALSE(source->LoadData(simulator.Host(), "admin", "wrong"));
   EXPECT_THAT(Records(), ElementsAre("1 <獅獇&昞 <", "2 2 <1", "粤B昞 粤B昞 <1",

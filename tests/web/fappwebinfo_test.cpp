@@ -22,7 +22,7 @@ TEST(UsageAnalytics, EachInitBeginsAPeriodThatIsEnded) {
   const std::vector<std::string> requests = simulator.Requests();
   ASSERT_EQ(requests.size(), 4U);
   const OsVersion system = RunningOsVersion();
-  EXPECT_EQ(PercentDecode(requests[0]),
+  EXPECT_EQ(PercentDecode(Utf8View(requests[0])).str(),
             FormatText(R"(GET /i?app_key=k&1&device_id=台 1&sdk_version=&begin_session=1&metrics= {"_os": "%s",)"
                        R"("_os_version": "%s","_device": "","_resolution": "","_carrier": "",)"
                        R"("_app_version": "2 \"昞\"&"})",

@@ -1,8 +1,10 @@
 #include "dqv/web/fhttpsend.h"
 
+#include "dqv/platform/net/http.h"
 #include "dqv/web/internal/webintervals.h"
 #include "support/childprocess.h"
 #include "support/scriptedpeer.h"
+#include "support/tracecapture.h"
 #include "testing.h"
 
 namespace dqv {
@@ -70,6 +72,33 @@ TEST(HttpSend, TellsServerErrorsFromBrokenExchanges) {
   TheWebIntervals().page.silence = 50ms;
   EXPECT_EQ(FailureOf(origin + "/"), Formatted("%s%d", failed, ETIMEDOUT));
   TheWebIntervals() = {};
+}
+
+TEST(HttpSend, RefusesAReplyLongerThanAnyFleetWithATraceLine) {
+  const std::string head = Formatted("HTTP/1.1 200 OK\r\nContent-Length: %llu\r\n\r\n",
+                                     static_cast<unsigned long long>(CFHttpSend::kLongestReply + 1))
+                               .Bytes();
+  const ScriptedPeer peer({head + "abc"});
+  const test::TraceCapture trace;
+  const CString origin = "http://" + peer.Host();
+  EXPECT_EQ(FailureOf(origin + "/"), "网站服务器的回复超过 128 MiB，已放弃"_ansi + origin);
+  EXPECT_THAT(trace.Text(), HasSubstr("\nQv_HttpSend: the reply of " + origin.Bytes() + " is longer than 128 MiB"));
+}
+
+TEST(HttpSend, ABodyOverItsLimitOrACallbackThatThrowsFailsTheRequestAlone) {
+  const std::string chunked =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nabcdef\r\n6\r\nghijkl\r\n0\r\n\r\n";
+  const ScriptedPeer peer({chunked, chunked, chunked});
+  HttpRequest request;
+  request.origin = Utf8Text("http://" + peer.Host());
+  request.target = "/"_utf8;
+  request.keepsAlive = false;
+  request.bodyLimit = 11;
+  EXPECT_EQ(HttpClient().Send(request).outcome, HttpOutcome::TooLarge);
+  request.bodyLimit = 12;
+  EXPECT_EQ(HttpClient().Send(request).body, "abcdefghijkl");
+  request.receive = [](std::string_view, std::int64_t) -> bool { throw std::bad_alloc(); };
+  EXPECT_EQ(HttpClient().Send(request).outcome, HttpOutcome::NoResources);
 }
 
 TEST(HttpSend, RefusesACertificateThatNobodyVouchesFor) {

@@ -87,6 +87,12 @@ TEST_F(PasswordCheck, AServiceThatCannotBeReachedLetsTheRecorderThrough) {
   TheWebIntervals().passwordCheck.silence = 50ms;
   EXPECT_EQ(CheckTerminalPassword(silent.Host(), "D1", client), 1);
   EXPECT_EQ(CheckTerminalPassword(Formatted("127.0.0.1:%d", test::kClosedPort), "D1", client), 1);
+  // A proxy that answers for a service behind it that is down.
+  for (const int status : {502, 503, 504}) {
+    const ScriptedPeer gateway({ScriptedPeer::Reply(status, "<html/>")});
+    EXPECT_EQ(CheckTerminalPassword(gateway.Host(), "D1", client), 1) << status;
+    EXPECT_EQ(gateway.Requests().size(), 1) << status;
+  }
   TheWebIntervals() = {};
   EXPECT_THAT(trace.Text(), HasSubstr("D1 is let through"));
   EXPECT_THAT(trace.Text(), Not(HasSubstr("secret")));

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "dqv/platform/base/format.h"
 #include "dqv/platform/net/url.h"
@@ -22,6 +23,14 @@ class Subscription {
  public:
   Subscription(const MessageLog& log, std::uint64_t after)
       : log_(log), next_(after - log.first < log.lines.size() ? after - log.first + 1 : 0), hangUps_(log.hangUps) {}
+
+  /// Begins with the place of the newest line, and sends only what comes after it.
+  static Subscription FromNow(const MessageLog& log) {
+    Subscription subscription(log, 0);
+    subscription.next_ = log.lines.size();
+    subscription.unsent_ = std::to_string(log.first + log.lines.size() - 1) + '\n';
+    return subscription;
+  }
 
   std::ptrdiff_t operator()(std::uint64_t /*position*/, std::span<char> buffer) {
     constexpr std::chrono::seconds kHeartbeat(10);
@@ -48,12 +57,15 @@ class Subscription {
 void ServeMessages(Server& server) {
   const auto log = std::make_shared<MessageLog>();
   server.Route("/messages", [log](const Request& request) {
-    return Reply::Streamed(Reply::kEndless, Subscription(*log, request.Number("after")));
+    const bool isFromNow = !request.values.contains("after");
+    return Reply::Streamed(Reply::kEndless,
+                           isFromNow ? Subscription::FromNow(*log) : Subscription(*log, request.Number("after")));
   });
   server.Route("/control/message", [log](const Request& request) {
-    log->lines.push_back(
-        FormatText("%u %u %s %s\n", {log->first + log->lines.size(), request.Number("kind"),
-                                     PercentEncode(request.Value("id")), PercentEncode(request.Value("text"))}));
+    log->lines.push_back(FormatText(
+        "%u %u %s %s\n",
+        {log->first + log->lines.size(), request.Number("kind"), PercentEncode(Utf8View(request.Value("id"))).view(),
+         PercentEncode(Utf8View(request.body.empty() ? request.Value("text") : request.body)).view()}));
     return Reply();
   });
   server.Route("/control/hang-up", [log](const Request&) {

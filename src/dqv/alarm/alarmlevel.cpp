@@ -80,7 +80,7 @@ template <class Level>
 void WriteLevels(const CString& path, const CBaseDataInfo<Level>& levels) {
   CString text = CString(kColumns) + ';';
   for (const Level& level : levels) text += RowOf(level);
-  SaveFile(path, text);
+  TraceFailedSave(path, SaveFile(path, text));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void CQvAlarmManager::WriteFile(const CString& folder) const {
     if (levels_.Find(levelId) != nullptr)
       text += Formatted("%s,%s;", EscapeField(type, ",;"), EscapeField(levelId, ",;"));
   }
-  SaveFile(folder + kLevelsOfTypesFile, text);
+  TraceFailedSave(folder + kLevelsOfTypesFile, SaveFile(folder + kLevelsOfTypesFile, text));
 }
 
 SQvAlarmLevel* CQvAlarmManager::GetAlarmLevel(const CString& type, const CString& sub) const {

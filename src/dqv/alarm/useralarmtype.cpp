@@ -16,12 +16,12 @@ void CUserAlarmType::ReadFile(const CString& path) {
 void CUserAlarmType::WriteFile(const CString& path) const {
   if (GetCount() == 0) {
     // A file that we could not read may be the very reason why the table is empty. The save sets that aside.
-    if (PathExists(path) && SaveFile(path, "")) unlink(ToNativePath(path).c_str());
+    if (PathExists(path)) TraceFailedSave(path, SaveFile(path, "") && unlink(ToNativePath(path).c_str()) == 0);
     return;
   }
   CString text = Formatted("[%s]\r\n", kSection);
   for (const ProfileValue& entry : FileEntries()) text += Formatted("%s=%s\r\n", entry.key, entry.value);
-  SaveFile(path, text);
+  TraceFailedSave(path, SaveFile(path, text));
 }
 
 }  // namespace dqv

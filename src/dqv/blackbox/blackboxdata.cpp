@@ -1,6 +1,7 @@
 #include "dqv/blackbox/blackboxdata.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -29,7 +30,64 @@ std::optional<EBlackBoxUnit> UnitAt(const std::map<int, EBlackBoxUnit>& changes,
   return later == changes.begin() ? std::nullopt : std::optional(std::prev(later)->second);
 }
 
+/// The bits from `bit` upwards, and those up to `bit`.
+std::uint64_t BitsFrom(int bit) { return ~std::uint64_t{0} << bit; }
+std::uint64_t BitsUpTo(int bit) { return ~std::uint64_t{0} >> (63 - bit); }
+
 }  // namespace
+
+void CBlackBoxData::SlotSet::Clear() {
+  std::ranges::fill(words_, 0);
+  std::ranges::fill(usedWords_, 0);
+}
+
+void CBlackBoxData::SlotSet::Insert(int slot) {
+  if (slot < 0 || slot >= kSecondsOfDay) return;
+  words_[slot / kBits] |= std::uint64_t{1} << (slot % kBits);
+  usedWords_[slot / kBits / kBits] |= std::uint64_t{1} << (slot / kBits % kBits);
+}
+
+int CBlackBoxData::SlotSet::After(int slot) const {
+  const int from = std::max(slot + 1, 0);
+  if (from >= kSecondsOfDay) return -1;
+  int word = from / kBits;
+  std::uint64_t bits = words_[word] & BitsFrom(from % kBits);
+  if (bits == 0) {
+    word = NextWord(word + 1);
+    if (word == -1) return -1;
+    bits = words_[word];
+  }
+  return word * kBits + std::countr_zero(bits);
+}
+
+int CBlackBoxData::SlotSet::Before(int slot) const {
+  const int to = std::min(slot - 1, kSecondsOfDay - 1);
+  if (to < 0) return -1;
+  int word = to / kBits;
+  std::uint64_t bits = words_[word] & BitsUpTo(to % kBits);
+  if (bits == 0) {
+    word = PreviousWord(word - 1);
+    if (word == -1) return -1;
+    bits = words_[word];
+  }
+  return word * kBits + static_cast<int>(std::bit_width(bits)) - 1;
+}
+
+int CBlackBoxData::SlotSet::NextWord(int from) const {
+  for (int group = from / kBits; from < kWords && group < std::ssize(usedWords_); ++group) {
+    const std::uint64_t bits = usedWords_[group] & BitsFrom(group == from / kBits ? from % kBits : 0);
+    if (bits != 0) return group * kBits + std::countr_zero(bits);
+  }
+  return -1;
+}
+
+int CBlackBoxData::SlotSet::PreviousWord(int from) const {
+  for (int group = from / kBits; from >= 0 && group >= 0; --group) {
+    const std::uint64_t bits = usedWords_[group] & BitsUpTo(group == from / kBits ? from % kBits : kBits - 1);
+    if (bits != 0) return group * kBits + static_cast<int>(std::bit_width(bits)) - 1;
+  }
+  return -1;
+}
 
 int GetSecondOfDay(const COleDateTime& time) {
   const int hour = time.GetHour();
@@ -43,6 +101,8 @@ void CBlackBoxData::ClearData() {
   m_nCount = m_bLock = 0;
   for (SBlackDataField& field : m_vecField) InitFiled(&field);
   for (auto& changes : unitChanges_) changes.clear();
+  for (SlotSet& slots : unitSlots_) slots.Clear();
+  occupied_.Clear();
   m_vecItem.clear();
   m_vecItem.resize(m_nSize);
 }
@@ -55,6 +115,7 @@ int CBlackBoxData::AddItem(const CString& name) {
   }
   m_vecField.emplace_back();
   unitChanges_.emplace_back();
+  unitSlots_.emplace_back();
   return 1;
 }
 
@@ -80,9 +141,9 @@ int CBlackBoxData::InsertTime(const COleDateTime& time) {
 }
 
 void CBlackBoxData::LinkToNeighbours(int slot) {
-  const auto isOccupied = [this](int other) { return HaveData(other); };
-  const int previous = FindSlot(slot - 1, m_nFirst, Backwards, isOccupied);
-  const int next = FindSlot(slot + 1, m_nEnd, Forwards, isOccupied);
+  const int previous = occupied_.Before(slot);
+  const int next = occupied_.After(slot);
+  occupied_.Insert(slot);
   if (previous != -1) m_vecItem[previous].nNext = slot;
   if (next != -1) m_vecItem[next].nPre = slot;
   const bool isAlone = previous == -1 && next == -1;
@@ -113,22 +174,27 @@ int CBlackBoxData::InsertData(int slot, double value, bool ok, EBlackBoxUnit uni
 
 void CBlackBoxData::RecordUnit(int slot, int column, EBlackBoxUnit unit) {
   m_vecItem[slot].items[column].bHasUnit = true;
+  unitSlots_[column].Insert(slot);
   std::map<int, EBlackBoxUnit>& changes = unitChanges_[column];
-  if (UnitAt(changes, slot) == unit) return;
+  const auto later = changes.upper_bound(slot);
+  if (later != changes.begin() && std::prev(later)->second == unit) return;
 
   // The next second that has a unit must keep it: a change there may now be needed, or no longer be one.
   SBlackDataField& field = m_vecField[column];
-  const auto hasUnit = [&](int other) { return HasItem(other, column) && m_vecItem[other].items[column].bHasUnit; };
-  if (const int next = FindSlot(slot + 1, field.nEnd, Forwards, hasUnit); next != -1) {
+  if (const int next = unitSlots_[column].After(slot); next == -1) {
+    changes.emplace_hint(later, slot, unit);
+  } else {
     const EBlackBoxUnit nextUnit = UnitAt(changes, next).value_or(unit);
     if (nextUnit == unit) {
       changes.erase(next);
     } else {
       changes[next] = nextUnit;
     }
+    changes[slot] = unit;
   }
-  changes[slot] = unit;
 
+  // The statistics keep the first changes only.
+  if (field.nUintCount == field.kMostUnits && slot > field.units[field.kMostUnits - 1].nIndex) return;
   field.nUintCount = 0;
   for (auto change = changes.begin(); change != changes.end() && field.nUintCount < field.kMostUnits; ++change) {
     field.units[field.nUintCount++] = {change->first, change->second};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -161,6 +162,27 @@ class DQV_API CBlackBoxData {
  private:
   enum Direction { Backwards = -1, Forwards = 1 };
 
+  /// Seconds of the day, in which the nearest member on either side takes a few steps to find, however far it is.
+  class SlotSet {
+   public:
+    void Clear();
+    void Insert(int slot);
+    /// The nearest member after or before `slot`, or -1 for none.
+    int After(int slot) const;
+    int Before(int slot) const;
+
+   private:
+    static constexpr int kBits = 64;
+    static constexpr int kWords = (kSecondsOfDay + kBits - 1) / kBits;
+
+    int NextWord(int from) const;
+    int PreviousWord(int from) const;
+
+    std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>(kWords);
+    /// A bit for each word that has a member.
+    std::vector<std::uint64_t> usedWords_ = std::vector<std::uint64_t>((kWords + kBits - 1) / kBits);
+  };
+
   bool HasItem(int slot, int column) const;
   void LinkToNeighbours(int slot);
   void RecordUnit(int slot, int column, EBlackBoxUnit unit);
@@ -170,6 +192,9 @@ class DQV_API CBlackBoxData {
   /// For each column, every slot at which the unit changes. The statistics show only the first ten, but placing a
   /// second that is fed out of order takes the true unit of its neighbours.
   std::vector<std::map<int, EBlackBoxUnit>> unitChanges_;
+  /// For each column, the slots whose value came with a unit.
+  std::vector<SlotSet> unitSlots_;
+  SlotSet occupied_;
 };
 
 }  // namespace dqv

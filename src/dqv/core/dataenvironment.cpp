@@ -3,6 +3,7 @@
 #include "dqv/core/fsystemapi.h"
 #include "dqv/platform/base/module.h"
 #include "dqv/platform/base/path.h"
+#include "dqv/platform/base/save.h"
 #include "dqv/platform/base/text.h"
 
 namespace dqv {
@@ -77,21 +78,23 @@ int CDataEnvironment::SetIniData(const CString& section, const CString& key, con
 }
 
 void CDataEnvironment::SetIniDataUser(const CString& section, const CString& key, const CString& value) {
-  userSettings_.SetData(section, key, value);
+  TraceFailedSave(userSettings_.GetPathName(), userSettings_.SetData(section, key, value));
 }
 
 void CDataEnvironment::SetIniDataUser(const CString& section, const CString& key, int value) {
-  userSettings_.SetData(section, key, value);
+  TraceFailedSave(userSettings_.GetPathName(), userSettings_.SetData(section, key, value));
 }
 
 void CDataEnvironment::SetIniDataUser(const CString& section, const CString& key, double value) {
-  userSettings_.SetData(section, key, value);
+  TraceFailedSave(userSettings_.GetPathName(), userSettings_.SetData(section, key, value));
 }
 
-void CDataEnvironment::DelSessionUser(const CString& section) { userSettings_.DelSession(section); }
+void CDataEnvironment::DelSessionUser(const CString& section) {
+  TraceFailedSave(userSettings_.GetPathName(), userSettings_.DelSession(section));
+}
 
 void CDataEnvironment::DelSessionIdUser(const CString& section, const CString& key) {
-  userSettings_.DelSessionKey(section, key);
+  TraceFailedSave(userSettings_.GetPathName(), userSettings_.DelSessionKey(section, key));
 }
 
 }  // namespace dqv

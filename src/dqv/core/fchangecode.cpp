@@ -2,26 +2,27 @@
 
 #include <cstring>
 
-#include "dqv/platform/base/codepage.h"
+#include "dqv/platform/base/cstring.h"
 
 namespace dqv {
 namespace {
 
-int ConvertInto(char* buffer, const char* text, std::string (*convert)(std::string_view)) {
-  if (buffer == nullptr || text == nullptr) return 0;
-  const std::string converted = convert(text);
-  std::memcpy(buffer, converted.c_str(), converted.size() + 1);
+int CopyInto(char* buffer, std::string_view text) {
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
   return 1;
 }
 
 }  // namespace
 
 int CFChangeCode::UTF8_TO_ANSI(const char* utf8Text, char* ansiBuffer) {
-  return ConvertInto(ansiBuffer, utf8Text, Utf8ToAnsi);
+  if (ansiBuffer == nullptr || utf8Text == nullptr) return 0;
+  return CopyInto(ansiBuffer, Utf8ToAnsi(Utf8View(utf8Text)));
 }
 
 int CFChangeCode::ANSI_TO_UTF8(const char* ansiText, char* utf8Buffer) {
-  return ConvertInto(utf8Buffer, ansiText, AnsiToUtf8);
+  if (utf8Buffer == nullptr || ansiText == nullptr) return 0;
+  return CopyInto(utf8Buffer, AnsiToUtf8(ansiText).view());
 }
 
 }  // namespace dqv

@@ -35,14 +35,14 @@ bool RemoveFolderAt(int parent, const char* name) {
 
 bool IsWithin(const CString& path, const CString& folder) {
   std::error_code error;
-  const fs::path inner = fs::weakly_canonical(fs::absolute(ToNativePath(path), error), error);
-  const fs::path relative = inner.lexically_relative(fs::canonical(ToNativePath(folder), error));
+  const fs::path inner = fs::weakly_canonical(fs::absolute(ToNativePath(path).str(), error), error);
+  const fs::path relative = inner.lexically_relative(fs::canonical(ToNativePath(folder).str(), error));
   return !relative.empty() && *relative.begin() != "..";
 }
 
 bool CopyFile(const CString& from, const CString& to) try {
   CFile source(from);
-  const auto mode = static_cast<mode_t>(fs::status(ToNativePath(from)).permissions() & fs::perms::all);
+  const auto mode = static_cast<mode_t>(fs::status(ToNativePath(from).str()).permissions() & fs::perms::all);
   FileReplacement target(to, {.mode = mode, .isExactPath = true});
   std::string buffer(std::min<std::uint64_t>(source.GetLength() + 1, 1 << 20), '\0');
   while (const std::size_t count = source.Read(buffer.data(), buffer.size())) {
@@ -76,7 +76,7 @@ int CFSystemApi::DirCreate(const CString& path) { return CreateFolders(path); }
 
 int CFSystemApi::DirDelete(const CString& path) {
   // A trailing slash or dot would make the system follow a link after all.
-  std::string native = ToNativePath(path);
+  std::string native = ToNativePath(path).str();
   while (native.ends_with('/') || native.ends_with("/.")) native.pop_back();
   return RemoveFolderAt(AT_FDCWD, native.c_str());
 }
@@ -88,7 +88,7 @@ int CFSystemApi::DirCopy(const CString& source, const CString& target) {
   bool copiedAll = true;
   const auto copy = [&](const CString& relativePath, const FolderEntry& entry) {
     std::error_code error;
-    if (entry.isFolder) fs::create_directory(ToExactNativePath(to + relativePath), error);
+    if (entry.isFolder) fs::create_directory(ToExactNativePath(to + relativePath).str(), error);
     const bool copied = entry.isFolder ? !error : CopyFile(from + relativePath, to + relativePath);
     copiedAll &= copied;
     return copied;

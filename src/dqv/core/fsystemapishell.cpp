@@ -35,7 +35,7 @@ std::vector<FileFilter> FiltersFor(const CStringArray& extensions) {
 /// An absolute path is never taken for an option or a URL, nor looked for in PATH.
 fs::path AbsoluteNativePath(const CString& path) {
   std::error_code error;
-  return fs::absolute(ToNativePath(path), error);
+  return fs::absolute(ToNativePath(path).str(), error);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ int CFSystemApi::OpenExe(const CString& program, const CString& commandLine, int
   if (waitsForEnd && beginsWithProgram) words.erase(words.begin());
   const fs::path executable = AbsoluteNativePath(program);
   std::vector<std::string> command = {executable};
-  for (const CString& word : words) command.push_back(AnsiToUtf8(word));
+  for (const CString& word : words) command.push_back(AnsiToUtf8(word).str());
   if (!waitsForEnd) return StartProgram(command, executable.parent_path()).valid();
 
   if (!commandLine.IsEmpty()) Trace("\nWq_CFSystemApi::OpenExe cmd: %s \n", commandLine);

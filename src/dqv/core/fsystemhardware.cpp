@@ -122,7 +122,7 @@ int CCpuUseRate::GetAllDiskSpace(int& total, int& free) const {
 
     int diskTotal = 0;
     int diskFree = 0;
-    GetDiskSpace(FromNativePath(folder), diskTotal, diskFree);
+    GetDiskSpace(FromNativePath(Utf8View(folder)), diskTotal, diskFree);
     total += diskTotal;
     free += diskFree;
   }

@@ -74,8 +74,9 @@ class ArchiveWriter {
 
   bool AddFile(const CString& name, const CString& path) {
     CFile source;
-    if (!source.Open(path) || !OpenEntry(name, 0, source.GetLength())) return false;
+    if (!source.Open(path)) return false;
     try {
+      if (!OpenEntry(name, 0, source.GetLength())) return false;
       while (const std::size_t count = source.Read(buffer_.data(), buffer_.size())) {
         if (!Check(zipWriteInFileInZip(zip_, buffer_.data(), static_cast<unsigned>(count)))) break;
       }

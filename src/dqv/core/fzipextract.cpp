@@ -24,7 +24,7 @@ CString EntryPath(std::string name, const unz_file_info64& info) {
   if ((info.flag & kUtf8Flag) != 0 || (info.version >> 8 == kMadeOnUnix && IsValidUtf8(name))) {
     std::ranges::replace(name, '\\', '/');
     const bool hasDrive = name.size() > 1 && name[1] == ':';
-    return hasDrive ? CString() : FromNativePath(name);
+    return hasDrive ? CString() : FromNativePath(Utf8View(name));
   }
   CString path = std::move(name);
   path.Replace('/', '\\');
@@ -41,7 +41,7 @@ bool StaysInside(const CString& path) {
 bool CreateRealFolders(CString folder, const CString& relativeFolder) {
   for (const std::string_view name : Split(relativeFolder, '\\')) {
     if (name.empty()) continue;
-    const std::string native = ToExactNativePath(folder += name);
+    const Utf8Text native = ToExactNativePath(folder += name);
     struct stat status {};
     mkdir(native.c_str(), ACCESSPERMS);
     if (lstat(native.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
@@ -130,7 +130,7 @@ int CFZip::ZipExtract(const char* archive, const char* folder) {
   if (!zip || unzGetGlobalInfo64(zip.get(), &info) != UNZ_OK) return IsEmptyArchive(archive);
 
   const CString target = ExactFolder(folder);
-  std::ifstream bytes(ToNativePath(archive), std::ios::binary);
+  std::ifstream bytes(ToNativePath(archive).str(), std::ios::binary);
   for (ZPOS64_T entry = 0; entry < info.number_entry; ++entry) {
     if ((entry > 0 && unzGoToNextFile(zip.get()) != UNZ_OK) || !ExtractEntry(zip.get(), bytes, target)) return 0;
   }

@@ -13,6 +13,7 @@ CQvNetDevice::CQvNetDevice()
     : events_(std::make_shared<EventPoster>()),
       alarmJson_(std::make_unique<JsonLines>()),
       manage_(std::make_unique<CNetManage>()) {
+  hasWholeTexts_ = manage_->GetProviderSupport(kSupportWholeTexts, 0) == 1;
   manage_->RegisterMsgCallBack(reinterpret_cast<std::uintptr_t>(this), OnMessageServerData);
   Init();
   checksPasswords_ = CDataEnvironment::GetData()->GetIniData("System", "CheckDevPW", 0) != 0;

@@ -128,6 +128,7 @@ class DQV_API CQvNetDevice : public CFMessageSubject {
   int serverPort_ = 0;
   CWnd* pendingWindow_ = nullptr;  ///< Kept only until it has a handle.
   bool checksPasswords_ = false;
+  bool hasWholeTexts_ = false;  ///< Whether the provider passes long texts as `Tamso_MsgInfoWhole`. Set once, at first.
   std::map<CFMessageObserver*, IQvNetDeviceMsg*> interfaces_;
 };
 

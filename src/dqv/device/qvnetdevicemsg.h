@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dqv/hub/hubtypes.h"
 #include "dqv/model/datadeviceinfo.h"
@@ -29,6 +30,7 @@ struct SQvNetDeviceEvent {
 struct SQvNetDeviceMessage {
   Tamso_MsgInfo info;
   char recorderId[128] = {};
+  std::string wholeText;  ///< The text when `info.text` holds only its beginning, else empty.
 };
 
 /// What a recorder manager tells its observers, always on the client's thread. An observer may add and remove recorders

@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "dqv/core/dataenvironment.h"
+#include "dqv/core/fsystemapi.h"
 #include "dqv/core/internal/json.h"
 #include "dqv/device/internal/deviceintervals.h"
 #include "dqv/device/internal/eventposter.h"
@@ -65,22 +66,33 @@ void CQvNetDevice::ServerRestart() { ServerConnect(serverAddress_, serverPort_);
 
 void CQvNetDevice::OnMessageServerData(std::uintptr_t user, Tamso_MsgInfo* message, char* recorderId) {
   if (user == 0 || message == nullptr) return;
-  auto block = std::make_unique<SQvNetDeviceMessage>(SQvNetDeviceMessage{*message});
+  auto& manager = *reinterpret_cast<CQvNetDevice*>(user);
+  auto block = std::make_unique<SQvNetDeviceMessage>();
+  block->info = *message;
   SetFixedText(block->recorderId, recorderId != nullptr ? recorderId : "");
-  reinterpret_cast<CQvNetDevice*>(user)->events_->Post(SQvNetDeviceEvent::kServerMessage, "",
-                                                       reinterpret_cast<std::intptr_t>(block.release()));
+  if (manager.hasWholeTexts_ && message->reserved == Tamso_MsgInfoWhole::kMark) {
+    const auto* const whole = reinterpret_cast<const Tamso_MsgInfoWhole*>(message);
+    block->wholeText.assign(whole->text, whole->size);
+  }
+  manager.events_->Post(SQvNetDeviceEvent::kServerMessage, "", reinterpret_cast<std::intptr_t>(block.release()));
 }
 
 void CQvNetDevice::ServerCallBack(DWORD* block) {
   const auto* const message = reinterpret_cast<SQvNetDeviceMessage*>(block);
   if (message == nullptr || events_->IsExiting() || message->info.source != Tamso_MsgInfo::kFromRecorder) return;
-  std::string text(FixedText(message->info.text));
+  std::string text = message->wholeText.empty() ? std::string(FixedText(message->info.text)) : message->wholeText;
   if (message->info.kind == Tamso_MsgInfo::kState) {
     DebugTrace("\n%s ", text);
     Res_DvrStateChange(kStateReported, text);
   } else if (message->info.kind == Tamso_MsgInfo::kAlarm) {
-    const std::optional<CString> alarm = AlarmWithRecorder(*alarmJson_, text, FixedText(message->recorderId));
-    if (alarm) Res_DvrAlarm(*alarm);
+    const CString recorderId = FixedText(message->recorderId);
+    const std::optional<CString> alarm = AlarmWithRecorder(*alarmJson_, text, recorderId);
+    if (alarm) {
+      Res_DvrAlarm(*alarm);
+    } else {
+      CFSystemApi::Trace("\nQv_NetDevice: an alarm of %s is dropped, as its %d bytes are no JSON object ", recorderId,
+                         static_cast<int>(text.size()));
+    }
   } else if (message->info.kind == Tamso_MsgInfo::kPosition) {
     DebugTrace("\n %s ", text);
     Res_DvrGps(text.data());

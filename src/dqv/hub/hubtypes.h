@@ -3,6 +3,7 @@
 // The records and codes that pass between this library and a provider. A provider may be built apart from it, so their
 // layout and values are fixed.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dqv/platform/base/cstring.h"
@@ -41,6 +42,21 @@ struct Tamso_MsgInfo {
   char text[512] = {};  ///< ANSI, up to its first zero byte or its end.
 };
 static_assert(sizeof(Tamso_MsgInfo) == 524);
+
+/// A message whose text is longer than `Tamso_MsgInfo::text` holds. A provider that answers 1 to
+/// `GetProviderSupport(kSupportWholeTexts, 0)` passes one of these in place of a `Tamso_MsgInfo` for such a text, with
+/// `info.reserved` set to `kMark` and as much of the text in `info.text` as fits. Other providers' records are never
+/// taken for one, whatever their `reserved` holds.
+struct Tamso_MsgInfoWhole {
+  static constexpr DWORD kMark = 0x4C4F4E47;
+
+  Tamso_MsgInfo info;
+  const char* text = nullptr;  ///< ANSI, `size` bytes, valid only during the call.
+  std::size_t size = 0;
+};
+
+// `GetProviderSupport`
+inline constexpr int kSupportWholeTexts = 1;
 
 /// Called on a provider's threads, maybe on several at once. Both pointers are valid only during the call.
 using MsgCallBack = void (*)(std::uintptr_t user, Tamso_MsgInfo* message, char* recorderId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
 #include "dqv/hub/provider.h"
@@ -18,11 +19,14 @@ class DQV_API CProviderOwner : public CProviderOwnerBase {
   CProviderOwner() = default;
   CProviderOwner(const CProviderOwner&) = delete;
   CProviderOwner& operator=(const CProviderOwner&) = delete;
-  ~CProviderOwner() override { delete std::exchange(provider_, nullptr); }
+  ~CProviderOwner() override = default;
 
-  virtual T* GetProvider() { return provider_; }
+  virtual T* GetProvider() { return provider_.get(); }
   /// Takes the provider over. The earlier one is not deleted: it becomes the caller's.
-  virtual void SetProvider(T* provider) { provider_ = provider; }
+  virtual void SetProvider(T* provider) {
+    (void)provider_.release();
+    provider_.reset(provider);
+  }
   virtual CProviderBase* GetParentProvider() { return Forward(&T::GetParentProvider); }
   virtual CProviderOwner* GetParentOwner() { return nullptr; }
   virtual DWORD GetProviderSupport(int first, int second) { return Forward(&T::GetProviderSupport, first, second); }
@@ -53,7 +57,7 @@ class DQV_API CProviderOwner : public CProviderOwnerBase {
   CString GetTempFolder() const { return tempFolder_; }
 
  protected:
-  explicit CProviderOwner(std::unique_ptr<T> provider) : provider_(provider.release()) {}
+  explicit CProviderOwner(std::unique_ptr<T> provider) : provider_(std::move(provider)) {}
 
   template <class Operation, class... Arguments>
   auto Forward(Operation operation, Arguments&&... arguments) {
@@ -63,9 +67,9 @@ class DQV_API CProviderOwner : public CProviderOwnerBase {
   }
 
  private:
-  T* provider_ = nullptr;
   CString configFolder_;
   CString tempFolder_;
+  std::unique_ptr<T> provider_;  // Last, so that it goes first.
 };
 
 }  // namespace dqv

@@ -9,16 +9,17 @@ namespace dqv {
 using RecordStore = CBaseDataInfo<SBaseDataInfo>;
 
 RecordStore& RecordStore::operator=(const RecordStore& other) {
-  if (takesBaseRecords_ && this != &other) Assign(other, CopyAs<SBaseDataInfo>);
+  if (takesBaseRecords_ && this != &other) Assign(other, CopyAs<SBaseDataInfo>, CopyObjectsAs<SBaseDataInfo>);
   return *this;
 }
 
-void RecordStore::Assign(const RecordStore& other, RecordCopier copy) {
+void RecordStore::Assign(const RecordStore& other, RecordCopier copy, ObjectCopier copyObjects) {
   const auto lock = Lock();
   Delete();
   std::unordered_map<const SBaseDataInfo*, SBaseDataInfo*> copyOf;
   for (const auto& [key, entry] : other.byKey_) {
     const RecordOwner record = copy(*entry.record);
+    if (std::shared_ptr<void> objects = copyObjects(*record, *entry.record)) attachments_[record.get()] = objects;
     byKey_.emplace(key, Entry{record, entry.id});
     copyOf.emplace(entry.record.get(), record.get());
   }
@@ -109,16 +110,20 @@ void RecordStore::ReadFile(CFile* file) {
   try {
     std::int32_t count = 0;
     if (file == nullptr || file->Read(&count, sizeof count) != sizeof count) return;
-    for (; count > 0; --count) ReadRecord(file);
+    for (; count > 0 && file->GetPosition() < file->GetLength() && ReadRecord(file); --count) {
+    }
   } catch (...) {
     // The records read so far stay.
   }
 }
 
-void RecordStore::ReadRecord(CFile* file) {
+bool RecordStore::ReadRecord(CFile* file) {
   SBaseDataInfo info;
+  const std::uint64_t start = file->GetPosition();
   Read(file, info);
+  if (file->GetPosition() == start) return false;
   AddData(info);
+  return true;
 }
 
 }  // namespace dqv

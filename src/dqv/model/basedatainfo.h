@@ -23,6 +23,15 @@ struct SBaseDataInfo {
   SBaseDataInfo* parent = nullptr;
 };
 
+/// The objects that a record of type `T` owns through pointers. A copy of a store gives each of its records copies of
+/// them, so that it shares none with its source and stays whole when the source is gone. Specialised beside each
+/// record type that owns any.
+template <class T>
+struct RecordObjects {
+  /// Points `copy` at copies of what `original` owns, and hands them to the copy's store; null when there are none.
+  static std::shared_ptr<void> CopyFor(T& /*copy*/, const T& /*original*/) { return nullptr; }
+};
+
 /// Walks a store in the order of adding. Adding or deleting a record ends its life.
 template <class T>
 class RecordIterator {
@@ -57,7 +66,7 @@ template <>
 class DQV_API CBaseDataInfo<SBaseDataInfo> {
  public:
   CBaseDataInfo() = default;
-  CBaseDataInfo(const CBaseDataInfo& other) { Assign(other, CopyAs<SBaseDataInfo>); }
+  CBaseDataInfo(const CBaseDataInfo& other) { Assign(other, CopyAs<SBaseDataInfo>, CopyObjectsAs<SBaseDataInfo>); }
   CBaseDataInfo& operator=(const CBaseDataInfo& other);
   virtual ~CBaseDataInfo() = default;
 
@@ -90,18 +99,24 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
   virtual void Write(CFile* /*file*/, const SBaseDataInfo& /*info*/) {}
   virtual void Read(CFile* /*file*/, SBaseDataInfo& /*info*/) {}
   virtual int LoadFormWebServer(unsigned long* /*param*/) { return 0; }
-  /// Restarts the numbering, reads a 32-bit count and adds that many records through `Read`. An exception ends the
-  /// reading and is dropped.
+  /// Restarts the numbering, reads a 32-bit count and adds up to that many records through `Read`. The end of the file
+  /// ends the reading, and so does a record that takes no bytes, since the count alone would then make records up.
+  /// An exception ends the reading and is dropped.
   virtual void ReadFile(CFile* file);
 
  protected:
   /// Remembers the record's real type for its destruction; it is never shared.
   using RecordOwner = std::shared_ptr<SBaseDataInfo>;
   using RecordCopier = RecordOwner (*)(const SBaseDataInfo&);
+  using ObjectCopier = std::shared_ptr<void> (*)(SBaseDataInfo& copy, const SBaseDataInfo& original);
 
   template <class T>
   static RecordOwner CopyAs(const SBaseDataInfo& record) {
     return std::make_shared<T>(static_cast<const T&>(record));
+  }
+  template <class T>
+  static std::shared_ptr<void> CopyObjectsAs(SBaseDataInfo& copy, const SBaseDataInfo& original) {
+    return RecordObjects<T>::CopyFor(static_cast<T&>(copy), static_cast<const T&>(original));
   }
 
   template <class T>
@@ -115,9 +130,10 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
   [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(mutex_); }
 
   int Insert(RecordOwner record);
-  void Assign(const CBaseDataInfo& other, RecordCopier copy);
+  void Assign(const CBaseDataInfo& other, RecordCopier copy, ObjectCopier copyObjects);
 
-  /// Makes an object that lives until the stored record is deleted. A copy of the store does not get one.
+  /// Makes an object that lives until the stored record is deleted. A copy of the store gets a copy of it only through
+  /// `RecordObjects`.
   template <class Object, class... Arguments>
   Object* Attach(const SBaseDataInfo& record, const Arguments&... arguments) {
     const auto object = std::make_shared<Object>(arguments...);
@@ -136,7 +152,8 @@ class DQV_API CBaseDataInfo<SBaseDataInfo> {
     long id;  ///< Kept here too, because callers overwrite stored records whole.
   };
 
-  virtual void ReadRecord(CFile* file);
+  /// False, and nothing added, when `Read` took no bytes.
+  virtual bool ReadRecord(CFile* file);
   bool IsFoundByNumber(const Entry& entry) const;
 
   mutable std::recursive_mutex mutex_;
@@ -155,9 +172,9 @@ class DQV_API CBaseDataInfo : public CBaseDataInfo<SBaseDataInfo> {
 
  public:
   CBaseDataInfo() : Base(false) {}
-  CBaseDataInfo(const CBaseDataInfo& other) : Base(false) { Assign(other, CopyAs<T>); }
+  CBaseDataInfo(const CBaseDataInfo& other) : Base(false) { Assign(other, CopyAs<T>, CopyObjectsAs<T>); }
   CBaseDataInfo& operator=(const CBaseDataInfo& other) {
-    if (this != &other) Assign(other, CopyAs<T>);
+    if (this != &other) Assign(other, CopyAs<T>, CopyObjectsAs<T>);
     return *this;
   }
 
@@ -190,10 +207,13 @@ class DQV_API CBaseDataInfo : public CBaseDataInfo<SBaseDataInfo> {
   T* Store(const T& info) { return AddData(info) ? GetDataByIndex(GetCount() - 1) : nullptr; }
 
  private:
-  void ReadRecord(CFile* file) override {
+  bool ReadRecord(CFile* file) override {
     T info{};
+    const std::uint64_t start = file->GetPosition();
     Read(file, info);
+    if (file->GetPosition() == start) return false;
     AddData(info);
+    return true;
   }
 };
 

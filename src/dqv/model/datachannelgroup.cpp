@@ -5,6 +5,7 @@
 #include "dqv/model/internal/inisection.h"
 #include "dqv/platform/base/escape.h"
 #include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/save.h"
 #include "dqv/platform/base/text.h"
 
 namespace dqv {
@@ -16,7 +17,7 @@ constexpr int kGeneratedIdLength = 8;
 ProfileValue EntryOf(const SDataChannelGroup& group) {
   // Without a name the line would begin with ';' and be a comment. Reading names such a group after its key anyway.
   const CString& name = group.name.IsEmpty() ? group.sId : group.name;
-  ProfileValue entry{ToIniKey(name) + ';' + EscapeField(group.sId, ";="), {}};
+  ProfileValue entry{ToIniKey(name) + ';' + EscapeIniField(group.sId, ";="), {}};
   if (group.pItems != nullptr) {
     for (const SDataChannelGroupItem& member : *group.pItems) AppendToIniList(entry.value, member.sId);
   }
@@ -50,26 +51,15 @@ void CDataChannelGroupItem::GetDvrIdAndChannel(const CString& itemId, CString& d
   dvrId.Empty();
 }
 
-CDataChannelGroup::CDataChannelGroup(const CDataChannelGroup& other) : CBaseDataInfo(other) { CopyMembersFrom(other); }
-
-CDataChannelGroup& CDataChannelGroup::operator=(const CDataChannelGroup& other) {
-  if (this != &other) {
-    CBaseDataInfo::operator=(other);
-    CopyMembersFrom(other);
+std::shared_ptr<void> RecordObjects<SDataChannelGroup>::CopyFor(SDataChannelGroup& copy,
+                                                                const SDataChannelGroup& original) {
+  if (original.pItems == nullptr) return nullptr;
+  const auto members = std::make_shared<CDataChannelGroupItem>(*original.pItems);
+  for (SDataChannelGroupItem& member : *members) {
+    if (member.parent == &original) member.parent = &copy;
   }
-  return *this;
-}
-
-void CDataChannelGroup::CopyMembersFrom(const CDataChannelGroup& other) {
-  auto source = other.begin();
-  for (SDataChannelGroup& group : *this) {
-    const SDataChannelGroup& original = *source++;
-    if (original.pItems == nullptr) continue;
-    group.pItems = Attach<CDataChannelGroupItem>(group, *original.pItems);
-    for (SDataChannelGroupItem& member : *group.pItems) {
-      if (member.parent == &original) member.parent = &group;
-    }
-  }
+  copy.pItems = members.get();
+  return members;
 }
 
 void CDataChannelGroup::InitData(SDataChannelGroup& group) {
@@ -99,7 +89,7 @@ int CDataChannelGroup::AddItem(const CString& groupId, SDataChannelGroupItem* it
 void CDataChannelGroup::WriteFile(const CString& path) const {
   std::vector<ProfileValue> entries;
   for (const SDataChannelGroup& group : *this) entries.push_back(EntryOf(group));
-  ReplaceProfileSection(path, kSection, entries);
+  TraceFailedSave(path, ReplaceProfileSection(path, kSection, entries));
 }
 
 void CDataChannelGroup::ReadFile(const CString& path) {

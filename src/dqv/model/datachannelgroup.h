@@ -21,14 +21,15 @@ struct SDataChannelGroup : SBaseDataInfo {
   CDataChannelGroupItem* pItems = nullptr;
 };
 
+/// A copied group has members of its own, whose parent is the copied group.
+template <>
+struct DQV_API RecordObjects<SDataChannelGroup> {
+  static std::shared_ptr<void> CopyFor(SDataChannelGroup& copy, const SDataChannelGroup& original);
+};
+
 /// A user's named sets of channels.
 class DQV_API CDataChannelGroup : public CBaseDataInfo<SDataChannelGroup> {
  public:
-  CDataChannelGroup() = default;
-  /// The copy has members of its own, whose parent is the copied group.
-  CDataChannelGroup(const CDataChannelGroup& other);
-  CDataChannelGroup& operator=(const CDataChannelGroup& other);
-
   static void InitData(SDataChannelGroup& group);
 
   /// The stored group starts without members, whatever `group.pItems` holds.
@@ -44,7 +45,6 @@ class DQV_API CDataChannelGroup : public CBaseDataInfo<SDataChannelGroup> {
 
  private:
   CDataChannelGroupItem& MembersOf(SDataChannelGroup& group);
-  void CopyMembersFrom(const CDataChannelGroup& other);
 };
 
 }  // namespace dqv

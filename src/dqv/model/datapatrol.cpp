@@ -4,6 +4,7 @@
 #include "dqv/model/internal/inisection.h"
 #include "dqv/platform/base/escape.h"
 #include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/save.h"
 #include "dqv/platform/base/text.h"
 
 namespace dqv {
@@ -25,20 +26,11 @@ int CDataPatrolItem::Delete(const CString& groupId) {
   return 1;
 }
 
-CDataPatrol::CDataPatrol(const CDataPatrol& other) : CBaseDataInfo(other) { CopyTours(); }
-
-CDataPatrol& CDataPatrol::operator=(const CDataPatrol& other) {
-  if (this != &other) {
-    CBaseDataInfo::operator=(other);
-    CopyTours();
-  }
-  return *this;
-}
-
-void CDataPatrol::CopyTours() {
-  for (SDataPatrol& patrol : *this) {
-    if (patrol.pPatrolItem != nullptr) patrol.pPatrolItem = Attach<CDataPatrolItem>(patrol, *patrol.pPatrolItem);
-  }
+std::shared_ptr<void> RecordObjects<SDataPatrol>::CopyFor(SDataPatrol& copy, const SDataPatrol& original) {
+  if (original.pPatrolItem == nullptr) return nullptr;
+  const auto tour = std::make_shared<CDataPatrolItem>(*original.pPatrolItem);
+  copy.pPatrolItem = tour.get();
+  return tour;
 }
 
 CDataPatrolItem* CDataPatrol::AddData(const CString& name) {
@@ -67,7 +59,7 @@ void CDataPatrol::Write(const CString& path) const {
   for (const SDataPatrol& patrol : *this) {
     if (patrol.pPatrolItem != nullptr) entries.push_back(EntryOf(patrol));
   }
-  ReplaceProfileSection(path, g_strPatrolSection, entries);
+  TraceFailedSave(path, ReplaceProfileSection(path, g_strPatrolSection, entries));
 }
 
 }  // namespace dqv

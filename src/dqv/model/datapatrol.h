@@ -34,14 +34,15 @@ struct SDataPatrol : SBaseDataInfo {
   CDataPatrolItem* pPatrolItem = nullptr;
 };
 
+/// A copied patrol has a tour of its own.
+template <>
+struct DQV_API RecordObjects<SDataPatrol> {
+  static std::shared_ptr<void> CopyFor(SDataPatrol& copy, const SDataPatrol& original);
+};
+
 /// A user's patrols, keyed by name.
 class DQV_API CDataPatrol : public CBaseDataInfo<SDataPatrol> {
  public:
-  CDataPatrol() = default;
-  /// The copy has tours of its own.
-  CDataPatrol(const CDataPatrol& other);
-  CDataPatrol& operator=(const CDataPatrol& other);
-
   /// The new, empty tour. Null when the name is taken.
   CDataPatrolItem* AddData(const CString& name);
 
@@ -61,7 +62,6 @@ class DQV_API CDataPatrol : public CBaseDataInfo<SDataPatrol> {
   using CBaseDataInfo::Write;
 
   static CDataPatrolItem* TourOf(const SDataPatrol* patrol) { return patrol ? patrol->pPatrolItem : nullptr; }
-  void CopyTours();
 };
 
 }  // namespace dqv

@@ -3,6 +3,7 @@
 #include "dqv/core/dataenvironment.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/save.h"
 
 namespace dqv {
 
@@ -21,7 +22,7 @@ CIOManager::CIOManager() {
 }
 
 void CIOManager::WriteFile(const CString& path) const {
-  if (PathExists(path)) WriteProfileValues(path, kSection, FileEntries());
+  if (PathExists(path)) TraceFailedSave(path, WriteProfileValues(path, kSection, FileEntries(), KeyMatch::Exactly));
 }
 
 }  // namespace dqv

@@ -18,7 +18,8 @@ class DQV_API CIOManager : public CNameTable {
   CString GetFullName(const CString& key) const { return Formatted("%s(%s)", key, GetName(key)); }
   int GetCountIo() const { return static_cast<int>(GetCount()); }
 
-  /// Sets the table's keys in a file that exists, and leaves its other keys alone. Never creates the file.
+  /// Sets the table's keys in a file that exists, and leaves its other keys alone. Never creates the file. Keys are
+  /// matched exactly, as reading does, so keys that differ only in case keep their own lines.
   void WriteFile(const CString& path) const;
 };
 

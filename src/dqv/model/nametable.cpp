@@ -37,7 +37,7 @@ void CNameTable::ReadFile(const CString& path) {
 
 std::vector<ProfileValue> CNameTable::FileEntries() const {
   std::vector<ProfileValue> entries;
-  for (const SBaseDataInfo& entry : *this) entries.push_back({ToIniKey(entry.sId), EscapeField(entry.name, "")});
+  for (const SBaseDataInfo& entry : *this) entries.push_back({ToIniKey(entry.sId), EscapeIniValue(entry.name)});
   return entries;
 }
 

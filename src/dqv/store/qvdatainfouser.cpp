@@ -2,6 +2,7 @@
 
 #include "dqv/platform/base/escape.h"
 #include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/save.h"
 #include "dqv/store/internal/userfile.h"
 #include "dqv/store/qvdatainfo.h"
 
@@ -23,10 +24,11 @@ std::vector<CString> ReadFolders(const char* section) {
   return folders;
 }
 
-ProfileValue FolderEntryAt(long index, const CString& path) { return {Formatted("D%d", index), EscapeField(path, "")}; }
+ProfileValue FolderEntryAt(long index, const CString& path) { return {Formatted("D%d", index), EscapeIniValue(path)}; }
 
 void WriteFolders(const char* section, const std::vector<ProfileValue>& entries) {
-  ReplaceProfileSection(CDataEnvironment::GetData()->GetUserSettings().GetPathName(), section, entries);
+  const CString& path = CDataEnvironment::GetData()->GetUserSettings().GetPathName();
+  TraceFailedSave(path, ReplaceProfileSection(path, section, entries));
 }
 
 void CheckMembers(CDataChannelGroupItem& members, CDataDeviceInfo& recorders) {

@@ -25,7 +25,8 @@ CString Metrics(const CString& appVersion) {
   const OsVersion system = RunningOsVersion();
   return Formatted(
       R"(metrics= {"_os": "%s","_os_version": "%s","_device": "","_resolution": "","_carrier": "","_app_version": "%s"})",
-      JsonQueryValue(Utf8ToAnsi(GetOsName(system))), JsonQueryValue(Utf8ToAnsi(GetOsEdition(system))), appVersion);
+      JsonQueryValue(Utf8ToAnsi(Utf8View(GetOsName(system)))),
+      JsonQueryValue(Utf8ToAnsi(Utf8View(GetOsEdition(system)))), appVersion);
 }
 
 void AppWebSessionThread(const Usage& usage, const Event& stop) {

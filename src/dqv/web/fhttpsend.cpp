@@ -1,7 +1,6 @@
 #include "dqv/web/fhttpsend.h"
 
-#include <climits>
-
+#include "dqv/core/fsystemapi.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/net/http.h"
 #include "dqv/platform/net/url.h"
@@ -10,14 +9,17 @@
 namespace dqv {
 namespace {
 
+constexpr int kLongestReplyMiB = CFHttpSend::kLongestReply >> 20;
+
 HttpRequest RequestFor(const CString& url, const CString& cookie) {
-  const SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
+  SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
   HttpRequest request;
-  request.origin = parts.origin;
-  request.target = parts.target;
-  request.headers = {"Accept: */*", "Accept-Language: zh-cn", "User-Agent: Mozilla/4.0", "Connection: Keep-Alive"};
-  if (!cookie.IsEmpty()) request.headers.push_back("Cookie: " + AnsiToUtf8(cookie));
-  request.bodyLimit = INT_MAX;  // What a `CString` can count.
+  request.origin = std::move(parts.origin);
+  request.target = std::move(parts.target);
+  request.headers = {"Accept: */*"_utf8, "Accept-Language: zh-cn"_utf8, "User-Agent: Mozilla/4.0"_utf8,
+                     "Connection: Keep-Alive"_utf8};
+  if (!cookie.IsEmpty()) request.headers.push_back("Cookie: "_utf8 + AnsiToUtf8(cookie));
+  request.bodyLimit = CFHttpSend::kLongestReply;
   request.followsRedirects = true;
   request.timeouts = TheWebIntervals().page;
   return request;
@@ -44,6 +46,10 @@ int CFHttpSend::GetContent(const CString& url, const CString& cookie, CString& c
     message = "对不起，连接服务器失败！"_ansi;
   } else if (reply.outcome == HttpOutcome::BadRequest) {
     message = "找不到网络地址"_ansi + hostPart;
+  } else if (reply.outcome == HttpOutcome::TooLarge) {
+    message = Formatted("网站服务器的回复超过 %d MiB，已放弃"_ansi, kLongestReplyMiB) + hostPart;
+    CFSystemApi::Trace("\nQv_HttpSend: the reply of %s is longer than %d MiB and is refused ", hostPart,
+                       kLongestReplyMiB);
   } else {
     message = Describe(reply, hostPart);
     DebugTrace("\nPost %s\nResult %s\n", hostPart, message);  // The path may hold a password.
@@ -51,7 +57,11 @@ int CFHttpSend::GetContent(const CString& url, const CString& cookie, CString& c
   if (!reply.IsSuccess()) return 0;
 
   std::erase_if(reply.body, [](char byte) { return byte == '\r' || byte == '\n'; });
-  content += reply.body;
+  if (content.IsEmpty()) {
+    content = std::move(reply.body);
+  } else {
+    content += reply.body;
+  }
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/messagequeue.h"
+#include "modules/desktop/conversions.h"
 
 namespace dqv {
 namespace {
@@ -83,7 +84,7 @@ void Enqueue(Host& host, std::function<void()> task, bool isOwn) REQUIRES(host.m
 }
 
 void TraceQtMessage(QtMsgType /*type*/, const QMessageLogContext& /*context*/, const QString& text) {
-  WriteTrace(Formatted("\nQv_Desktop: %s ", Utf8ToAnsi(text.toStdString())));
+  WriteTrace(Formatted("\nQv_Desktop: %s ", FromQt(text)));
   // Qt's next step would be to end the process.
   if (text.startsWith("The X11 connection broke") && std::this_thread::get_id() == TheHost().thread) Halt();
 }
@@ -101,7 +102,7 @@ void RunOwnApplication() {
   // Qt aborts when no platform starts, and "offscreen" always does.
   QByteArray platforms = qgetenv("QT_QPA_PLATFORM") + ";xcb;offscreen";
   QByteArray option = "-platform";
-  std::string program = ExecutablePath();
+  std::string program = ExecutablePath().str();
   std::array<char*, 4> arguments = {program.data(), option.data(), platforms.data(), nullptr};
   int count = 3;
 

@@ -9,9 +9,12 @@
 
 namespace dqv {
 
-inline QString ToQt(const CString& text) { return QString::fromStdString(AnsiToUtf8(text)); }
+inline QString ToQt(const Utf8Text& text) { return QString::fromStdString(text.str()); }
+inline QString ToQt(const CString& text) { return ToQt(AnsiToUtf8(text)); }
 inline QRect ToQt(const CRect& rect) { return {rect.left, rect.top, rect.Width(), rect.Height()}; }
 
+inline Utf8Text ToUtf8(const QString& text) { return Utf8Text(text.toStdString()); }
+inline CString FromQt(const QString& text) { return Utf8ToAnsi(ToUtf8(text)); }
 inline CRect FromQt(const QRect& rect) { return {CPoint(rect.x(), rect.y()), CSize(rect.width(), rect.height())}; }
 
 /// Takes over the pixels of a 32-bit image.

@@ -99,13 +99,10 @@ CString RunChooser(const ChooserRequest& request) {
     chooser->setFileMode(request.wantsFolder ? QFileDialog::Directory : QFileDialog::ExistingFile);
     chooser->setOption(QFileDialog::ShowDirsOnly, request.wantsFolder);
     if (!request.filters.empty()) chooser->setNameFilters(NameFilters(request.filters));
-    if (IsFolder(request.initialFolder))
-      chooser->setDirectory(QString::fromStdString(ToNativePath(request.initialFolder)));
+    if (IsFolder(request.initialFolder)) chooser->setDirectory(ToQt(ToNativePath(request.initialFolder)));
     return chooser;
   };
-  const auto read = [](const QFileDialog& chooser) {
-    return FromNativePath(chooser.selectedFiles().value(0).toStdString());
-  };
+  const auto read = [](const QFileDialog& chooser) { return FromNativePath(ToUtf8(chooser.selectedFiles().value(0))); };
   return RunModal(make, read).value_or("");
 }
 

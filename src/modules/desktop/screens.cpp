@@ -62,7 +62,7 @@ std::vector<MonitorInfo> ListMonitors() {
   if (!Application::HasScreens()) return monitors;
   const std::vector<QRect> workAreas = PublishedWorkAreas();
   for (const QScreen* screen : QGuiApplication::screens()) {
-    monitors.push_back({.name = Utf8ToAnsi(screen->name().toStdString()),
+    monitors.push_back({.name = FromQt(screen->name()),
                         .rect = FromQt(screen->geometry()),
                         .workArea = FromQt(WorkAreaOf(*screen, workAreas)),
                         .depth = screen->depth(),

@@ -9,8 +9,8 @@ namespace {
 
 class CanberraSpeaker final : public Speaker {
  public:
-  bool PlayFile(const std::string& nativePath) override { return Play(CA_PROP_MEDIA_FILENAME, nativePath); }
-  bool PlayThemeSound(const std::string& name) override { return Play(CA_PROP_EVENT_ID, name); }
+  bool PlayFile(const Utf8Text& nativePath) override { return Play(CA_PROP_MEDIA_FILENAME, nativePath); }
+  bool PlayThemeSound(const Utf8Text& name) override { return Play(CA_PROP_EVENT_ID, name); }
 
   void Stop() override {
     if (context_ != nullptr) ca_context_cancel(context_, kSoundId);
@@ -19,7 +19,7 @@ class CanberraSpeaker final : public Speaker {
  private:
   static constexpr std::uint32_t kSoundId = 1;
 
-  bool Play(const char* property, const std::string& value) {
+  bool Play(const char* property, const Utf8Text& value) {
     Stop();
     if (context_ == nullptr && ca_context_create(&context_) != CA_SUCCESS) return false;
     return ca_context_play(context_, kSoundId, property, value.c_str(), nullptr) == CA_SUCCESS;

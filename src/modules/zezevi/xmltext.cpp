@@ -34,7 +34,7 @@ const char* ToXmlValue(const char* text, std::string& buffer) {
     const std::string_view character = rest.substr(0, CharSize(rest, 0));
     const bool isControl = static_cast<BYTE>(rest[0]) < 0x80 && !IsPrintable(rest[0]);
     if (const auto utf8 = isControl || LooksLikeEscape(rest) ? std::nullopt : AnsiToUtf8Exactly(character)) {
-      buffer += *utf8;
+      buffer += utf8->view();
     } else {
       AppendEscaped(buffer, character);
     }
@@ -69,7 +69,7 @@ std::string_view FromXml(const char* text, std::string& buffer) {
       continue;
     }
     const std::string_view run = rest.substr(0, rest.find('_', 1));
-    buffer += isUtf8 ? Utf8ToAnsi(run) : std::string(run);
+    buffer += isUtf8 ? Utf8ToAnsi(Utf8View(run)).Bytes() : std::string(run);
     rest.remove_prefix(run.size());
   }
   return buffer.c_str();

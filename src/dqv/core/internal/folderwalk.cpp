@@ -33,7 +33,7 @@ CString ExactFolder(const CString& folder) { return WithTrailingSeparator(FromNa
 
 bool IsSameFile(const CString& a, const CString& b) {
   std::error_code error;
-  return std::filesystem::equivalent(ToNativePath(a), ToNativePath(b), error);
+  return std::filesystem::equivalent(ToNativePath(a).str(), ToNativePath(b).str(), error);
 }
 
 }  // namespace dqv

@@ -27,13 +27,13 @@ std::optional<Json::Value> ParseBytes(Json::CharReader& reader, std::string_view
 
 void ConvertToAnsi(Json::Value& value) {
   if (value.isString()) {
-    value = Utf8ToAnsi(value.asString());
+    value = Utf8ToAnsi(Utf8View(value.asString())).Bytes();
   } else if (value.isArray()) {
     for (Json::Value& element : value) ConvertToAnsi(element);
   } else if (value.isObject()) {
     Json::Value converted(Json::objectValue);
     for (auto member = value.begin(); member != value.end(); ++member) {
-      ConvertToAnsi(converted[Utf8ToAnsi(member.name())] = std::move(*member));
+      ConvertToAnsi(converted[Utf8ToAnsi(Utf8View(member.name())).Bytes()] = std::move(*member));
     }
     value = std::move(converted);
   }
@@ -102,6 +102,22 @@ std::optional<Json::Value> ParseUtf8Json(std::string_view text) {
 }
 
 std::optional<Json::Value> ParseAnsiJson(std::string_view text) { return ParseAnsi(*NewReader(), text); }
+
+CString Utf8JsonToAnsi(Utf8View text) {
+  const std::string ansi = Utf8ToAnsi(text).Bytes();
+  std::string json;
+  json.reserve(ansi.size());
+  for (std::size_t at = 0; at < ansi.size();) {
+    const std::string_view character = std::string_view(ansi).substr(at, CharSize(ansi, at));
+    if (character.size() == 2 && character[1] == '\\') {
+      for (const char16_t unit : AnsiToUtf16(character)) json += Formatted("\\u%04x", static_cast<int>(unit)).Bytes();
+    } else {
+      json += character;
+    }
+    at += character.size();
+  }
+  return json;
+}
 
 CString ToCompactJson(const Json::Value& value) { return Json::writeString(WriterWith(""), value) + '\n'; }
 

@@ -21,6 +21,10 @@ DQV_API std::optional<Json::Value> ParseUtf8Json(std::string_view text);
 /// The same for ANSI text. A backslash that is the second byte of a character may be escaped or bare.
 DQV_API std::optional<Json::Value> ParseAnsiJson(std::string_view text);
 
+/// UTF-8 JSON text in ANSI, which `ParseAnsiJson` reads to the values that it holds: a character whose second byte is a
+/// backslash stands as its \uXXXX escape, so that the bytes after it can make no escape.
+DQV_API CString Utf8JsonToAnsi(Utf8View text);
+
 /// One line, and several indented ones; both end in a line feed. Bytes beyond ASCII stand as they are, and every
 /// backslash byte is escaped, so a reader that knows no code page gets the same bytes back.
 DQV_API CString ToCompactJson(const Json::Value& value);

@@ -11,7 +11,7 @@ void TraceFailure(const FailureText& text, const char* message) {
 }
 
 void TraceWarning(const char* remark, const char* file, int line) {
-  WriteTrace(Utf8ToAnsi(FormatText("Warning: %s; 文件: %s; 行: %d\n", {remark, file, line})));
+  WriteTrace(Utf8ToAnsi(Utf8View(FormatText("Warning: %s; 文件: %s; 行: %d\n", {remark, file, line}))));
 }
 
 }  // namespace dqv

@@ -1,6 +1,9 @@
 #include "dqv/hub/internal/httpdownload.h"
 
+#include <sys/xattr.h>
+
 #include <cerrno>
+#include <optional>
 
 #include "dqv/hub/internal/httpdevice.h"
 #include "dqv/platform/base/path.h"
@@ -19,7 +22,34 @@ CString NamePart(const CString& text) {
 
 std::string WireTime(const COleDateTime& time) { return time.Format("%Y%m%d-%H%M%S").Bytes(); }
 
-int ReceiveClip(Task& task, HttpRequest request, const CString& path, bool mayReplace) {
+/// Where a clip file came from is kept beside its bytes, so that a clip of another source cannot take its place.
+constexpr const char* kSourceAttribute = "user.dqv.clip-source";
+
+/// Nothing for a file that does not say, as one from before this was kept, or on a file system without attributes.
+std::optional<std::string> RecordedSource(const CString& file) {
+  const std::string native = ToNativePath(file).str();
+  const ssize_t size = getxattr(native.c_str(), kSourceAttribute, nullptr, 0);
+  if (size < 0) return std::nullopt;
+  std::string source(static_cast<std::size_t>(size), '\0');
+  const ssize_t read = getxattr(native.c_str(), kSourceAttribute, source.data(), source.size());
+  if (read < 0) return std::nullopt;
+  source.resize(static_cast<std::size_t>(read));
+  return source;
+}
+
+/// Without it the clip is named as before, so a failure costs nothing more.
+void RecordSource(const CString& file, const std::string& source) {
+  setxattr(ToNativePath(file).c_str(), kSourceAttribute, source.data(), source.size(), 0);
+}
+
+/// FNV-1a, which keeps the name of a clip the same in every run.
+std::uint32_t HashOf(std::string_view text) {
+  std::uint32_t hash = 2166136261U;
+  for (const char byte : text) hash = (hash ^ static_cast<BYTE>(byte)) * 16777619U;
+  return hash;
+}
+
+int ReceiveClip(Task& task, HttpRequest request, const CString& path, const std::string& source, bool mayReplace) {
   FileReplacement file(path, {.mayReplace = mayReplace});
   request.receive = [&](std::string_view bytes, std::int64_t length) {
     // Without an announced length, a lost connection would look like the end of the clip.
@@ -27,7 +57,10 @@ int ReceiveClip(Task& task, HttpRequest request, const CString& path, bool mayRe
     task.SetProgress(file.Position(), static_cast<std::uint64_t>(length));
     return true;
   };
-  if (file.Error() == 0 && task.Send(request).IsSuccess() && file.Position() > 0 && file.Commit()) return kTaskFinished;
+  if (file.Error() == 0 && task.Send(request).IsSuccess() && file.Position() > 0 && file.Commit()) {
+    RecordSource(path, source);
+    return kTaskFinished;
+  }
   return file.Error() == ENOSPC || file.Error() == EDQUOT ? kDownloadDiskFull : kTaskFailed;
 }
 
@@ -37,7 +70,8 @@ int HttpDownload::NetDownloadOpen(CProviderNetDevice* device, const CString& pat
   const MutexLock lock(mutex_);
   Reset();
   link_ = type >= 0 && type <= kLastSourceType ? HttpDevice::LinkOf(device) : nullptr;
-  source_ = {{"path", AnsiToUtf8(path)}, {"type", std::to_string(type)}};
+  source_ = {{"path", AnsiToUtf8(path).str()}, {"type", std::to_string(type)}};
+  sourceText_ = source_[1].second + ' ' + source_[0].second;
   return link_ != nullptr;
 }
 
@@ -52,8 +86,13 @@ int HttpDownload::NetDownloadFileStart(const CString& savePath, const CString& r
   values.insert(values.end(), {{"start", WireTime(*start)}, {"end", WireTime(*end)}, {"mask", std::to_string(mask)}});
   request_ = link_->StreamRequest("clip", values);
   request_.keepsAlive = false;  // Else each job that has ended would hold three descriptors.
-  file_ = Formatted("%s%s_%s_%s_%s_%u.clip", WithTrailingSeparator(savePath), NamePart(recorderName),
-                    NamePart(link_->Id()), WireTime(*start), WireTime(*end), mask);
+  const CString name = Formatted("%s%s_%s_%s_%s_%u", WithTrailingSeparator(savePath), NamePart(recorderName),
+                                 NamePart(link_->Id()), WireTime(*start), WireTime(*end), mask);
+  file_ = name + ".clip";
+  const std::optional<std::string> recorded = RecordedSource(file_);
+  if (recorded && *recorded != sourceText_) {
+    file_ = Formatted("%s_%s_%08x.clip", name, source_[1].second, HashOf(source_[0].second));
+  }
   AskOrTransfer();
   return 1;
 }
@@ -103,8 +142,8 @@ void HttpDownload::AskOrTransfer() {
 }
 
 void HttpDownload::Transfer(bool mayReplace) {
-  transfer_ = std::make_unique<Task>([request = request_, file = file_, mayReplace](Task& task) {
-    return ReceiveClip(task, request, file, mayReplace);
+  transfer_ = std::make_unique<Task>([request = request_, file = file_, source = sourceText_, mayReplace](Task& task) {
+    return ReceiveClip(task, request, file, source, mayReplace);
   });
 }
 

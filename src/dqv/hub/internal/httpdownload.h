@@ -8,7 +8,9 @@
 namespace dqv {
 
 /// The built-in provider's download. The save path names a folder, in which the clip appears once it is complete, as
-/// NAME_ID_START_END_MASK.clip. Any thread may call, and the device may go away after the open.
+/// NAME_ID_START_END_MASK.clip; when that file holds the clip of another source (kind and path), as
+/// NAME_ID_START_END_MASK_KIND_HASH.clip, HASH standing for the path. Any thread may call, and the device may go away
+/// after the open.
 class HttpDownload final : public CProviderNetDownload {
  public:
   int NetDownloadOpen(CProviderNetDevice* device, const CString& path, int type) override;
@@ -26,6 +28,7 @@ class HttpDownload final : public CProviderNetDownload {
   Mutex mutex_;
   std::shared_ptr<RecorderLink> link_ GUARDED_BY(mutex_);
   QueryValues source_ GUARDED_BY(mutex_);
+  std::string sourceText_ GUARDED_BY(mutex_);  ///< The kind and the path, as a clip file records them.
   HttpRequest request_ GUARDED_BY(mutex_);
   CString file_ GUARDED_BY(mutex_);
   int state_ GUARDED_BY(mutex_) = kTaskFailed;  ///< Counts while there is no transfer.

@@ -51,7 +51,7 @@ int HttpFormat::FormatOpen(int location, CProviderNetDevice* device, const char*
     link_ = HttpDevice::LinkOf(device);
   } else if (location == kDiskLocal) {
     std::error_code error;
-    const fs::path folder = fs::canonical(ToNativePath(CString(path)), error);
+    const fs::path folder = fs::canonical(ToNativePath(CString(path)).str(), error);
     if (IsSimulatedDisk(folder)) folder_ = folder;
   }
   return link_ != nullptr || !folder_.empty();

@@ -8,6 +8,8 @@
 
 namespace dqv {
 
+DWORD HttpMessages::GetProviderSupport(int first, int /*second*/) { return first == kSupportWholeTexts ? 1 : 0; }
+
 int HttpMessages::RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback) {
   const MutexLock lock(callbackMutex_);
   user_ = user;
@@ -16,10 +18,10 @@ int HttpMessages::RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback)
 }
 
 int HttpMessages::ConnectMsgServer(int /*type*/, const char* address, int port) {
-  const std::string origin = HttpOrigin(AnsiToUtf8(CString(address)), port);
+  const Utf8Text origin = HttpOrigin(AnsiToUtf8(CString(address)), port);
   if (port <= 0 || !IsHttpOrigin(origin)) return 0;
   CloseMsgServer();
-  if (std::exchange(origin_, origin) != origin) lastNumber_ = 0;
+  if (std::exchange(origin_, origin) != origin) lastNumber_.reset();
   stream_ = std::make_unique<Task>([this](Task& task) { return Listen(task); });
   return stream_->State() != kTaskFailed;
 }
@@ -30,9 +32,10 @@ int HttpMessages::CloseMsgServer() {
 }
 
 int HttpMessages::Listen(Task& task) {
-  MessageReader reader([this](Tamso_MsgInfo& message, std::string& recorderId) {
+  MessageReader reader([this](Tamso_MsgInfo& message, const CString& recorderId) {
     const MutexLock lock(callbackMutex_);
-    if (callback_ != nullptr) callback_(user_, &message, recorderId.data());
+    std::string id = recorderId.Bytes();
+    if (callback_ != nullptr) callback_(user_, &message, id.data());
   });
   HttpRequest request;
   request.origin = origin_;
@@ -44,9 +47,10 @@ int HttpMessages::Listen(Task& task) {
 
   while (!task.IsStopped()) {
     reader.Restart();
-    request.target = "/messages?after=" + std::to_string(lastNumber_);
+    // Without a place, the server holds back what it has: those messages were raised before this client connected.
+    request.target = Utf8Text(lastNumber_ ? "/messages?after=" + std::to_string(*lastNumber_) : "/messages");
     task.Send(request);
-    if (reader.LastNumber() != 0) lastNumber_ = reader.LastNumber();
+    if (reader.LastNumber()) lastNumber_ = reader.LastNumber();
     task.Sleep(TheHubIntervals().reconnect);
   }
   return kTaskFinished;

@@ -1,16 +1,20 @@
 #include "dqv/hub/internal/messagereader.h"
 
 #include <charconv>
+#include <utility>
 
+#include "dqv/core/fsystemapi.h"
+#include "dqv/core/internal/json.h"
 #include "dqv/platform/base/text.h"
 #include "dqv/platform/net/url.h"
 
 namespace dqv {
 namespace {
 
-constexpr std::size_t kLongestLine = 16 << 10;
+/// Far above any alarm that a recorder raises, and still a small cost for a server that means harm.
+constexpr std::size_t kLongestLine = 1 << 20;
 
-std::string TextOf(std::string_view field) { return Utf8ToAnsi(PercentDecode(field)); }
+CString TextOf(std::string_view field) { return Utf8ToAnsi(PercentDecode(Utf8View(field))); }
 
 }  // namespace
 
@@ -20,7 +24,12 @@ void MessageReader::Read(std::string_view bytes) {
     // One byte more than the limit is enough to know a line as too long.
     line_ += bytes.substr(0, std::min(end, kLongestLine + 1 - line_.size()));
     if (end == std::string_view::npos) return;
-    if (line_.size() <= kLongestLine) Deliver();
+    if (line_.size() <= kLongestLine) {
+      Deliver();
+    } else {
+      CFSystemApi::Trace("\nQv_NetDevice: a line of more than %d bytes from the message server is skipped ",
+                         static_cast<int>(kLongestLine));
+    }
     line_.clear();
     bytes.remove_prefix(end + 1);
   }
@@ -28,16 +37,30 @@ void MessageReader::Read(std::string_view bytes) {
 
 void MessageReader::Deliver() {
   const std::vector<std::string_view> fields = Split(line_, ' ');
-  if (fields.size() != 4 || !IsDigits(fields[0]) || !IsDigits(fields[1])) return;
-  std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), lastNumber_);
+  if (line_.empty()) return;  // The server is alive.
+  const bool isPlace = std::exchange(isAtStart_, false) && fields.size() == 1 && IsDigits(fields[0]);
+  std::uint64_t number = 0;
+  if ((!isPlace && (fields.size() != 4 || !IsDigits(fields[1]))) || !IsDigits(fields[0]) ||
+      std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), number).ec != std::errc()) {
+    CFSystemApi::Trace("\nQv_NetDevice: a line of %d bytes from the message server is no message and is skipped ",
+                       static_cast<int>(line_.size()));
+    return;
+  }
+  lastNumber_ = number;
+  if (isPlace) return;
 
-  Tamso_MsgInfo message;
-  message.source = Tamso_MsgInfo::kFromRecorder;
-  message.kind = static_cast<DWORD>(ToInt(fields[1]));
-  const std::string text = TextOf(fields[3]);
-  CutToSize(text, sizeof message.text - 1).copy(message.text, sizeof message.text);
-  std::string recorderId = TextOf(fields[2]);
-  receiver_(message, recorderId);
+  Tamso_MsgInfoWhole message;
+  message.info.source = Tamso_MsgInfo::kFromRecorder;
+  message.info.kind = static_cast<DWORD>(ToInt(fields[1]));
+  const CString text = message.info.kind == Tamso_MsgInfo::kAlarm ? Utf8JsonToAnsi(PercentDecode(Utf8View(fields[3])))
+                                                                  : TextOf(fields[3]);
+  CutToSize(text, sizeof message.info.text - 1).copy(message.info.text, sizeof message.info.text);
+  if (text.GetLength() >= static_cast<int>(sizeof message.info.text)) {
+    message.info.reserved = Tamso_MsgInfoWhole::kMark;
+    message.text = text.Bytes().data();
+    message.size = text.Bytes().size();
+  }
+  receiver_(message.info, TextOf(fields[2]));
 }
 
 }  // namespace dqv

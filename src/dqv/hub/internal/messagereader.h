@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,27 +10,35 @@
 
 namespace dqv {
 
-/// Turns the message server's stream into messages. A line that is malformed or too long is skipped.
+/// Turns the message server's stream into messages. A line that is malformed or longer than 1 MiB is skipped with a
+/// trace line. A message whose text does not fit `Tamso_MsgInfo::text` comes as a `Tamso_MsgInfoWhole`.
+///
+/// A stream may open with a line that holds only a number: the place of the newest message that the server holds, for a
+/// client that asked for none of them.
 class DQV_API MessageReader {
  public:
-  using Receiver = std::function<void(Tamso_MsgInfo& message, std::string& recorderId)>;
+  using Receiver = std::function<void(Tamso_MsgInfo& message, const CString& recorderId)>;
 
   explicit MessageReader(Receiver receiver) : receiver_(std::move(receiver)) {}
 
   /// The bytes may be cut anywhere.
   void Read(std::string_view bytes);
-  /// Forgets a line that a lost connection left unfinished.
-  void Restart() { line_.clear(); }
+  /// Forgets a line that a lost connection left unfinished, and expects a new stream.
+  void Restart() {
+    line_.clear();
+    isAtStart_ = true;
+  }
 
-  /// The number of the last message delivered, 0 before the first.
-  std::uint64_t LastNumber() const { return lastNumber_; }
+  /// The number of the last message delivered, or the place that a stream opened with. Nothing before either.
+  std::optional<std::uint64_t> LastNumber() const { return lastNumber_; }
 
  private:
   void Deliver();
 
   Receiver receiver_;
   std::string line_;
-  std::uint64_t lastNumber_ = 0;
+  bool isAtStart_ = true;
+  std::optional<std::uint64_t> lastNumber_;
 };
 
 }  // namespace dqv

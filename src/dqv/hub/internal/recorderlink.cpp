@@ -6,7 +6,7 @@
 namespace dqv {
 namespace {
 
-std::string OriginOf(const NetDeviceInfo& info) {
+Utf8Text OriginOf(const NetDeviceInfo& info) {
   if (info.isForwarded != 0) return HttpOrigin(AnsiToUtf8(Trimmed(info.serverAddress)), info.serverPort);
   // A serial number may follow the host.
   return HttpOrigin(AnsiToUtf8(Trimmed(FieldAt(info.address, ';', 0))), info.port);
@@ -36,9 +36,9 @@ HttpRequest RecorderLink::StreamRequest(std::string_view operation, const QueryV
 HttpRequest RecorderLink::Request(std::string_view operation, const QueryValues& values) const {
   HttpRequest request;
   request.origin = origin_;
-  request.target = FormatText("/recorder/%s?id=%s", {operation, PercentEncode(AnsiToUtf8(id_))});
-  if (!values.empty()) request.target += '&' + QueryText(values);
-  request.headers = {"Content-Type: application/octet-stream"};
+  request.target = Utf8Text(FormatText("/recorder/%s?id=%s", {operation, PercentEncode(AnsiToUtf8(id_)).view()}));
+  if (!values.empty()) (request.target += '&') += QueryText(values);
+  request.headers = {"Content-Type: application/octet-stream"_utf8};
   request.user = user_;
   request.password = password_;
   request.timeouts = TheHubIntervals().call;

@@ -25,9 +25,9 @@ class RecorderLink {
   HttpRequest Request(std::string_view operation, const QueryValues& values) const;
 
   CString id_;
-  std::string origin_;
-  std::string user_;
-  std::string password_;
+  Utf8Text origin_;
+  Utf8Text user_;
+  Utf8Text password_;
   HttpClient client_;
 };
 

@@ -20,12 +20,10 @@ void ForEachIniEntry(const CString& path, std::string_view section,
   }
 }
 
-CString ToIniKey(std::string_view text) {
-  return Trimmed(text).empty() ? EscapeField(text, text) : EscapeIniKeyField(text);
-}
+CString ToIniKey(std::string_view text) { return EscapeIniKeyField(text); }
 
 void AppendToIniList(CString& list, std::string_view element) {
-  list += EscapeField(element, ";");
+  list += EscapeIniField(element, ";");
   list += ';';
 }
 

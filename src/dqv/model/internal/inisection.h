@@ -16,8 +16,8 @@ namespace dqv {
 void ForEachIniEntry(const CString& path, std::string_view section,
                      const std::function<void(std::string_view key, std::string_view value)>& visit);
 
-/// A text that is not empty, in a form that can open a line. Blanks alone are escaped too, since they would leave no
-/// key and make the whole section unwritable.
+/// A text that is not empty, in a form that can open a line and keeps its blanks. Blanks alone would otherwise leave
+/// no key and make the whole section unwritable.
 CString ToIniKey(std::string_view text);
 
 /// In a list every element is followed by ';'.

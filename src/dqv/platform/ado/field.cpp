@@ -40,7 +40,7 @@ _variant_t Field::GetChunk(long length) {
   while (isText && end < bytes.size() && Utf8CharSize(bytes, end) == 0) ++end;
   std::string piece(bytes.substr(place.offset, end - place.offset));
   place.offset = end;
-  return isText ? _variant_t::FromUtf8(std::move(piece)) : _variant_t::FromBytes(std::move(piece));
+  return isText ? _variant_t::FromUtf8(Utf8Text(std::move(piece))) : _variant_t::FromBytes(std::move(piece));
 }
 
 void Field::AppendChunk(const _variant_t& data) {

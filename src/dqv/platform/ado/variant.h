@@ -78,8 +78,8 @@ class _variant_t {
       : _variant_t(time.GetStatus() == COleDateTime::valid ? FromDate(time.m_dt) : Null()) {}
   _variant_t(const COleCurrency& amount)
       : _variant_t(amount.GetStatus() == COleCurrency::valid ? _variant_t(amount.GetScaled(), VT_CY) : Null()) {}
-  _variant_t(const CString& text) : _variant_t(VT_BSTR, AnsiToUtf8(text)) {}
-  _variant_t(const char* text) : _variant_t(VT_BSTR, AnsiToUtf8(text != nullptr ? text : "")) {}
+  _variant_t(const CString& text) : _variant_t(VT_BSTR, AnsiToUtf8(text).str()) {}
+  _variant_t(const char* text) : _variant_t(VT_BSTR, AnsiToUtf8(text != nullptr ? text : "").str()) {}
   /// Keeps other pointers from turning into booleans.
   _variant_t(const void*) = delete;
   /// An integer of exactly that type, in whose range it must lie. Empty for a type that holds text or bytes.
@@ -89,7 +89,7 @@ class _variant_t {
 
   static _variant_t Null() { return {0, VT_NULL}; }
   static _variant_t FromDate(DATE date) { return {std::bit_cast<long>(date), VT_DATE}; }
-  static _variant_t FromUtf8(std::string text) { return {VT_BSTR, std::move(text)}; }
+  static _variant_t FromUtf8(Utf8Text text) { return {VT_BSTR, std::move(text).str()}; }
   static _variant_t FromBytes(std::string bytes) { return {VT_BYTES, std::move(bytes)}; }
   /// A number of any length, such as "-12.50".
   static _variant_t FromDecimal(std::string digits) { return {VT_DECIMAL, std::move(digits)}; }
@@ -112,7 +112,7 @@ class _variant_t {
   double Real() const { return std::bit_cast<double>(Integer()); }
   /// A byte array, the UTF-8 of a text, or the digits of a decimal.
   std::string_view Bytes() const { return HasBytes() ? *payload_.bytes : std::string_view(); }
-  CString Text() const { return Utf8ToAnsi(Bytes()); }
+  CString Text() const { return Utf8ToAnsi(Utf8View(Bytes())); }
 
   /// Lengthens a byte array.
   void Append(std::string_view bytes) {

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <ostream>
+
+#include "dqv/platform/base/cstring.h"
 
 namespace dqv {
 namespace {
@@ -127,7 +130,6 @@ bool SetAnsiCodePage(UINT codePage, WORD language) {
   return true;
 }
 
-UINT GetAnsiCodePage() { return activeNumber; }
 
 WORD GetDefaultLanguage() { return activeLanguage; }
 
@@ -160,8 +162,9 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-std::string Utf8ToAnsi(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
+CString Utf8ToAnsi(Utf8View text) {
+  const std::string_view utf8 = text.view();
+  if (IsAscii(utf8)) return utf8;
   const Tables& tables = ActiveTables();
   std::string ansi;
   for (std::size_t position = 0; position < utf8.size();) {
@@ -198,8 +201,8 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
   return utf16;
 }
 
-std::string AnsiToUtf8(std::string_view ansi) {
-  if (IsAscii(ansi)) return std::string(ansi);
+Utf8Text AnsiToUtf8(std::string_view ansi) {
+  if (IsAscii(ansi)) return Utf8Text(ansi);
   std::string utf8;
   for (const char16_t unicode : AnsiToUtf16(ansi)) {
     if (unicode < 0x80) {
@@ -214,19 +217,21 @@ std::string AnsiToUtf8(std::string_view ansi) {
     }
     utf8 += static_cast<char>(0x80 | (unicode & 0x3F));
   }
-  return utf8;
+  return Utf8Text(std::move(utf8));
 }
 
-std::optional<std::string> Utf8ToAnsiExactly(std::string_view utf8) {
-  std::string ansi = Utf8ToAnsi(utf8);
-  if (!IsAscii(utf8) && AnsiToUtf8(ansi) != utf8) return std::nullopt;
+std::optional<CString> Utf8ToAnsiExactly(Utf8View utf8) {
+  CString ansi = Utf8ToAnsi(utf8);
+  if (!IsAscii(utf8.view()) && AnsiToUtf8(ansi).view() != utf8.view()) return std::nullopt;
   return ansi;
 }
 
-std::optional<std::string> AnsiToUtf8Exactly(std::string_view ansi) {
-  std::string utf8 = AnsiToUtf8(ansi);
-  if (!IsAscii(ansi) && Utf8ToAnsi(utf8) != ansi) return std::nullopt;
+std::optional<Utf8Text> AnsiToUtf8Exactly(std::string_view ansi) {
+  Utf8Text utf8 = AnsiToUtf8(ansi);
+  if (!IsAscii(ansi) && Utf8ToAnsi(utf8).Bytes() != ansi) return std::nullopt;
   return utf8;
 }
+
+std::ostream& operator<<(std::ostream& stream, const Utf8Text& text) { return stream << text.view(); }
 
 }  // namespace dqv

@@ -50,10 +50,8 @@ class DQV_API CString {
   int Replace(char from, char to) { return Replace(std::string_view(&from, 1), std::string_view(&to, 1)); }
   int Replace(std::string_view from, std::string_view to);
   CString& MakeUpper();
-  CString& MakeLower();
   CString& Trim();
 
-  int Compare(std::string_view other) const { return text_.compare(other); }
   int CompareNoCase(std::string_view other) const;
 
   /// See `FormatText`. `%s` takes a `CString`, this one included.
@@ -98,7 +96,7 @@ CString Formatted(std::string_view format, const Arguments&... arguments) {
 }
 
 /// Source files are UTF-8, so every literal beyond ASCII is written `"上线"_ansi`.
-inline CString operator""_ansi(const char* utf8, std::size_t size) { return Utf8ToAnsi({utf8, size}); }
+inline CString operator""_ansi(const char* utf8, std::size_t size) { return Utf8ToAnsi(Utf8View({utf8, size})); }
 
 using CStringArray = CArray<CString>;
 

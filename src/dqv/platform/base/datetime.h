@@ -75,7 +75,6 @@ class DQV_API CTime {
   CTime(int year, int month, int day, int hour, int minute, int second);
   static CTime GetCurrentTime();
 
-  std::time_t GetTime() const { return time_; }
   COleDateTime ToLocal() const;
 
  private:

@@ -12,8 +12,15 @@ namespace dqv {
 
 DQV_API CString EscapeField(std::string_view value, std::string_view separators);
 
+// INI files drop blanks around keys and values, and one pair of quotes around a value. A field that would lose bytes
+// that way has them escaped too; the blanks inside it stay as they are.
+
+/// For a field at an end of an INI key or value.
+DQV_API CString EscapeIniField(std::string_view value, std::string_view separators);
 /// For a field that opens an INI line, where '=' ends the key and a leading '[' would open a section.
 DQV_API CString EscapeIniKeyField(std::string_view value);
+/// For a whole INI value.
+DQV_API CString EscapeIniValue(std::string_view value);
 
 DQV_API CString UnescapeField(std::string_view field);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -12,7 +13,7 @@
 namespace dqv {
 
 CFileException::CFileException(int error, const CString& path)
-    : std::system_error(error, std::generic_category(), AnsiToUtf8(path)), m_strFileName(path) {}
+    : std::system_error(error, std::generic_category(), AnsiToUtf8(path).str()), m_strFileName(path) {}
 
 CFile::CFile(const CString& path) {
   if (!Open(path)) throw CFileException(errno, path);
@@ -24,7 +25,7 @@ BOOL CFile::Open(const CString& path) {
   // Without O_NONBLOCK, opening a pipe would wait for a writer.
   Descriptor opened(TheFileCalls().open(ToNativePath(path).c_str(), O_RDONLY | O_NONBLOCK, 0));
   struct stat status {};
-  if (!opened.IsOpen() || fstat(opened.Get(), &status) != 0) return FALSE;
+  if (!opened.IsOpen() || TheFileCalls().fstat(opened.Get(), &status) != 0) return FALSE;
   if (!S_ISREG(status.st_mode)) {
     errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     return FALSE;
@@ -35,8 +36,14 @@ BOOL CFile::Open(const CString& path) {
 
 std::uint64_t CFile::GetLength() const {
   struct stat status {};
-  if (fstat(descriptor_.Get(), &status) != 0) throw CFileException(errno, path_);
+  if (TheFileCalls().fstat(descriptor_.Get(), &status) != 0) throw CFileException(errno, path_);
   return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::uint64_t CFile::GetPosition() const {
+  const off_t position = lseek(descriptor_.Get(), 0, SEEK_CUR);
+  if (position < 0) throw CFileException(errno, path_);
+  return static_cast<std::uint64_t>(position);
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t size) {

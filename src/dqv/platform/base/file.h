@@ -32,6 +32,8 @@ class DQV_API CFile {
 
   /// These throw `CFileException`. `Read` gives fewer bytes than asked for only at the end of the file.
   std::uint64_t GetLength() const;
+  /// The number of bytes read so far.
+  std::uint64_t GetPosition() const;
   std::size_t Read(void* buffer, std::size_t size);
   std::string ReadToEnd();
 

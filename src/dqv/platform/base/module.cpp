@@ -23,19 +23,21 @@ const fs::path ownFolder = FindOwnFolder();
 
 }  // namespace
 
-std::string ExecutablePath() { return ExecutablePath("self"); }
+Utf8Text ExecutablePath() { return ExecutablePath("self"); }
 
-std::string ExecutablePath(const std::string& process) {
+Utf8Text ExecutablePath(const std::string& process) {
   std::error_code error;
   std::string path = fs::read_symlink("/proc/" + process + "/exe", error);
   // The kernel adds this mark once the program has been replaced on disk, as by an update.
   constexpr std::string_view kReplacedMark = " (deleted)";
   if (path.ends_with(kReplacedMark) && !fs::exists(path, error)) path.resize(path.size() - kReplacedMark.size());
-  return path;
+  return Utf8Text(std::move(path));
 }
 
 Module::Module(const char* fileName) : Module(OpenQuietly(fileName)) {
-  if (!handle_) WriteTrace(Formatted("\nQv_Module: %s ", Utf8ToAnsi(CString(dlerror()))));
+  if (handle_) return;
+  const char* const error = dlerror();
+  WriteTrace(Formatted("\nQv_Module: %s ", Utf8ToAnsi(Utf8View(error != nullptr ? error : ""))));
 }
 
 Module Module::OpenQuietly(const char* fileName) {

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "dqv/platform/base/types.h"
+#include "dqv/platform/base/utf8text.h"
 
 namespace dqv {
 
 /// The native path of the running program, not of this library.
-DQV_API std::string ExecutablePath();
+DQV_API Utf8Text ExecutablePath();
 /// That of the process with this number; empty when there is none or it is another user's.
-std::string ExecutablePath(const std::string& process);
+Utf8Text ExecutablePath(const std::string& process);
 
 /// One of our own modules, opened from the folder that holds this library and from nowhere else.
 class DQV_API Module {

@@ -73,27 +73,28 @@ std::string MatchComponents(const std::string& literal) {
 
 }  // namespace
 
-std::string ToExactNativePath(std::string_view path) {
+Utf8Text ToExactNativePath(std::string_view path) {
   if (StartsWithDrive(path) || StartsWithServer(path) || path.find('\0') != std::string_view::npos) return {};
-  std::optional<std::string> utf8 = AnsiToUtf8Exactly(path);
+  std::optional<Utf8Text> utf8 = AnsiToUtf8Exactly(path);
   if (!utf8) return {};
 
-  std::string& native = *utf8;
+  std::string native = std::move(*utf8).str();
   std::ranges::replace(native, '\\', '/');
   for (std::size_t at = native.find(kEscape); at != std::string::npos; at = native.find(kEscape, at + 1)) {
     if (const std::optional<char> byte = EscapedByte(std::string_view(native).substr(at))) {
       native.replace(at, 3, 1, *byte);
     }
   }
-  return std::move(native);
+  return Utf8Text(std::move(native));
 }
 
-std::string ToNativePath(std::string_view path) {
-  std::string literal = ToExactNativePath(path);
-  return !literal.empty() && IsMissing(literal) ? MatchComponents(literal) : literal;
+Utf8Text ToNativePath(std::string_view path) {
+  Utf8Text literal = ToExactNativePath(path);
+  return !literal.empty() && IsMissing(literal.str()) ? Utf8Text(MatchComponents(literal.str())) : literal;
 }
 
-CString FromNativePath(std::string_view native) {
+CString FromNativePath(Utf8View nativeText) {
+  std::string_view native = nativeText.view();
   while (native.starts_with("//")) native.remove_prefix(1);
   CString path;
   for (std::size_t at = 0; at < native.size();) {
@@ -101,7 +102,7 @@ CString FromNativePath(std::string_view native) {
     const bool isMisread = character == "\\" || character[0] == kEscape || (at == 1 && StartsWithDrive(native));
     if (character == "/") {
       path += '\\';
-    } else if (const std::optional<std::string> ansi = isMisread ? std::nullopt : Utf8ToAnsiExactly(character)) {
+    } else if (const std::optional<CString> ansi = isMisread ? std::nullopt : Utf8ToAnsiExactly(Utf8View(character))) {
       path += *ansi;
     } else {
       for (const char byte : character) path += Formatted("%c%02X", kEscape, static_cast<BYTE>(byte));
@@ -136,16 +137,16 @@ CString ToSafeFileName(std::string_view name) {
 
 bool PathExists(std::string_view path) {
   std::error_code error;
-  return fs::exists(ToNativePath(path), error);
+  return fs::exists(ToNativePath(path).str(), error);
 }
 
 bool IsFolder(std::string_view path) {
   std::error_code error;
-  return fs::is_directory(ToNativePath(path), error);
+  return fs::is_directory(ToNativePath(path).str(), error);
 }
 
 bool CreateFolders(std::string_view path) {
-  const fs::path native = ToNativePath(path);
+  const fs::path native = ToNativePath(path).str();
   std::error_code error;
   fs::create_directories(native, error);
   return fs::is_directory(native, error);
@@ -154,9 +155,9 @@ bool CreateFolders(std::string_view path) {
 bool ListFolder(std::string_view path, std::vector<FolderEntry>& entries) {
   entries.clear();
   std::error_code error;
-  for (fs::directory_iterator at(ToNativePath(path), error), end; !error && at != end; at.increment(error)) {
+  for (fs::directory_iterator at(ToNativePath(path).str(), error), end; !error && at != end; at.increment(error)) {
     std::error_code brokenLink;
-    entries.push_back({FromNativePath(at->path().filename().native()), at->is_directory(brokenLink)});
+    entries.push_back({FromNativePath(Utf8View(at->path().filename().native())), at->is_directory(brokenLink)});
   }
   std::ranges::sort(entries, {}, &FolderEntry::name);
   return !error;

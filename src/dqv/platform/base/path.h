@@ -18,14 +18,14 @@ inline constexpr std::string_view kPathSeparators = "\\/";
 ///
 /// Empty, which makes every system call fail, for what names nothing here: an empty path, a drive letter, a network
 /// path, a zero byte or broken ANSI text.
-DQV_API std::string ToNativePath(std::string_view path);
+DQV_API Utf8Text ToNativePath(std::string_view path);
 
 /// The same without any matching, and so without a system call.
-DQV_API std::string ToExactNativePath(std::string_view path);
+DQV_API Utf8Text ToExactNativePath(std::string_view path);
 
 /// The inverse. A byte of a name that the code page cannot spell, or that would mean something else in a path, is
 /// written as '*' and two hexadecimal digits, so every native name survives the round trip.
-DQV_API CString FromNativePath(std::string_view native);
+DQV_API CString FromNativePath(Utf8View native);
 
 /// Up to and including the last separator; empty when there is none.
 DQV_API CString FolderOf(std::string_view path);

@@ -123,7 +123,7 @@ std::future<int> StartProgram(const std::vector<std::string>& command, const std
 
 std::optional<std::vector<pid_t>> FindProcesses(const CString& executableName) {
   const auto isWanted = [&](const std::string& name) {
-    return !name.empty() && EqualsNoCase(FromNativePath(name), executableName);
+    return !name.empty() && EqualsNoCase(FromNativePath(Utf8View(name)), executableName);
   };
   std::optional<std::vector<pid_t>> found;
   std::error_code error;
@@ -131,7 +131,7 @@ std::optional<std::vector<pid_t>> FindProcesses(const CString& executableName) {
     const std::string number = at->path().filename();
     if (!IsDigits(number)) continue;
     if (!found) found.emplace();
-    if (isWanted(fs::path(ExecutablePath(number)).filename()) || isWanted(StartedName(at->path()))) {
+    if (isWanted(fs::path(ExecutablePath(number).str()).filename()) || isWanted(StartedName(at->path()))) {
       found->push_back(ToInt(number));
     }
   }

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "dqv/platform/base/file.h"
+#include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/text.h"
@@ -55,7 +56,9 @@ class ProfileCache {
 
   std::shared_ptr<const Profile> Read(const CString& path) {
     struct stat status {};
-    if (stat(ToExactNativePath(path).c_str(), &status) != 0 && stat(ToNativePath(path).c_str(), &status) != 0) {
+    const FileCalls& calls = TheFileCalls();
+    if (calls.stat(ToExactNativePath(path).c_str(), &status) != 0 &&
+        calls.stat(ToNativePath(path).c_str(), &status) != 0) {
       return empty_;
     }
     const FileVersion version(status);

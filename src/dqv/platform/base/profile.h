@@ -68,8 +68,14 @@ struct ProfileValue {
   CString value;
 };
 
-/// Sets several keys of one section and leaves its other keys alone.
-DQV_API bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values);
+/// How a write finds the line of its key. A table that tells apart keys that differ only in case, as its own reading
+/// of the section does, must find them exactly.
+enum class KeyMatch { IgnoringCase, Exactly };
+
+/// Sets several keys of one section and leaves its other keys alone. A line whose value reads as the one given is
+/// left as it stands.
+DQV_API bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values,
+                                KeyMatch match = KeyMatch::IgnoringCase);
 /// Makes `values` the section's only entries, in its present place. With no values the section is removed.
 DQV_API bool ReplaceProfileSection(const CString& path, std::string_view section,
                                    const std::vector<ProfileValue>& values);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "dqv/platform/base/file.h"
+#include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/profile.h"
@@ -62,8 +63,17 @@ std::string WithLinesAfter(const Profile& profile, std::string_view part, std::s
   return Replaced(profile, part.substr(part.size()), std::string(isOpen ? kLineEnd : "").append(lines));
 }
 
-std::string WithValue(const Profile& profile, std::string_view section, const ProfileValue& value) {
-  if (const Profile::Entry* entry = profile.FindEntry(section, value.key)) {
+const Profile::Entry* FindExactly(const Profile& profile, std::string_view section, std::string_view key) {
+  const auto& entries = profile.Entries(section);
+  const auto found = std::ranges::find(entries, Trimmed(key), &Profile::Entry::key);
+  return found == entries.end() ? nullptr : &*found;
+}
+
+std::string WithValue(const Profile& profile, std::string_view section, const ProfileValue& value, KeyMatch match) {
+  const Profile::Entry* entry =
+      match == KeyMatch::Exactly ? FindExactly(profile, section, value.key) : profile.FindEntry(section, value.key);
+  if (entry != nullptr) {
+    if (entry->value == value.value.Bytes()) return std::string(profile.Text());
     const std::string_view line = entry->line.substr(0, entry->line.find_first_of(kLineEnd));
     return Replaced(profile, line.substr(line.find('=') + 1), value.value);
   }
@@ -96,10 +106,11 @@ std::string WithSection(const Profile& profile, std::string_view name, std::stri
 bool Edit(const CString& path, const std::function<std::string(const Profile&)>& edit) {
   static Mutex mutex;  // For file systems without `flock`.
   const MutexLock lock(mutex);
-  const std::filesystem::path target = SaveTargetOf(path);
-  const Descriptor folder(open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::filesystem::path target = SaveTargetOf(path).str();
+  const FileCalls& calls = TheFileCalls();
+  const Descriptor folder(calls.open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY, 0));
   if (!folder.IsOpen()) return false;
-  while (flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) {
+  while (calls.flock(folder.Get(), LOCK_EX) != 0 && errno == EINTR) {
   }
 
   std::optional<std::string> text = PathExists(path) ? ReadWholeFile(path) : "";
@@ -109,8 +120,17 @@ bool Edit(const CString& path, const std::function<std::string(const Profile&)>&
     const std::string edited = edit(profile);
     saved = edited == profile.Text() || SaveFile(path, edited);
   }
-  flock(folder.Get(), LOCK_UN);  // Closing would not do if another thread has forked meanwhile.
+  const int error = errno;
+  calls.flock(folder.Get(), LOCK_UN);  // Closing would not do if another thread has forked meanwhile.
+  errno = error;
   return saved;
+}
+
+/// False, with EINVAL, when a name or value would break out of its line.
+bool AreSound(std::string_view section, const std::vector<ProfileValue>& values) {
+  if (IsSoundSection(section) && std::ranges::all_of(values, IsSoundValue)) return true;
+  errno = EINVAL;
+  return false;
 }
 
 }  // namespace
@@ -119,11 +139,12 @@ bool WriteProfileValue(const CString& path, std::string_view section, std::strin
   return WriteProfileValues(path, section, {{key, value}});
 }
 
-bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values) {
-  if (!IsSoundSection(section) || !std::ranges::all_of(values, IsSoundValue)) return false;
+bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values,
+                        KeyMatch match) {
+  if (!AreSound(section, values)) return false;
   return Edit(path, [&](const Profile& profile) {
     std::string text(profile.Text());
-    for (const ProfileValue& value : values) text = WithValue(Profile(std::move(text)), section, value);
+    for (const ProfileValue& value : values) text = WithValue(Profile(std::move(text)), section, value, match);
     return text;
   });
 }
@@ -147,7 +168,7 @@ bool DeleteProfileSection(const CString& path, std::string_view section) {
 }
 
 bool ReplaceProfileSection(const CString& path, std::string_view section, const std::vector<ProfileValue>& values) {
-  if (!IsSoundSection(section) || !std::ranges::all_of(values, IsSoundValue)) return false;
+  if (!AreSound(section, values)) return false;
   std::string lines;
   for (const ProfileValue& value : values) lines += EntryLine(value);
   return Edit(path, [&](const Profile& profile) { return WithSection(profile, section, lines); });

@@ -22,7 +22,8 @@ struct SaveOptions {
 
 /// Writes a file so that a crash or a full disk leaves either the old content or the new: the bytes go to a hidden file
 /// beside it, which is synced and renamed by `Commit` and removed otherwise. A symbolic link is followed, and the
-/// folder must exist.
+/// folder must exist. Hidden files that killed writers left for the same file are removed first; one that a running
+/// process is writing never is.
 ///
 /// The first failure sticks and makes `Commit` fail, so callers need not check each write.
 class DQV_API FileReplacement {
@@ -42,11 +43,15 @@ class DQV_API FileReplacement {
 
  private:
   bool Check(bool succeeded);
+  /// Lets go of the temporary, removing it unless it has become the file.
+  void Forget();
 
   SaveOptions options_;
   std::string target_;
   std::string temporary_;
   Descriptor descriptor_;
+  Descriptor lock_;  ///< Shares the lock of `descriptor_`, and outlives it until the rename.
+  bool isRenamed_ = false;
   std::uint64_t position_ = 0;
   std::uint64_t flushed_ = 0;
   int error_ = 0;
@@ -60,7 +65,11 @@ DQV_API bool SaveFile(const CString& path, std::string_view bytes, SaveOptions o
 /// save fails if the file cannot be kept.
 DQV_API void NoteLoadResult(const CString& path, bool loaded);
 
+/// For a save whose result reaches no caller: a failure becomes a trace line that names the file and the reason that
+/// `errno` holds. Returns `saved`.
+DQV_API bool TraceFailedSave(const CString& path, bool saved);
+
 /// Where a save of `path` lands: its native form with every link followed, whether or not the file exists.
-DQV_API std::string SaveTargetOf(const CString& path);
+DQV_API Utf8Text SaveTargetOf(const CString& path);
 
 }  // namespace dqv

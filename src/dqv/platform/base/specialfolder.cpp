@@ -85,7 +85,7 @@ std::string NativeFolder(int id) {
 CString SpecialFolder(int id) {
   std::string folder = NativeFolder(id);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return FromNativePath(folder);
+  return FromNativePath(Utf8View(folder));
 }
 
 }  // namespace dqv

@@ -38,8 +38,8 @@ bool IsUnderDebugger() {
 void WriteToStandardError(std::string_view text) {
   static const bool isWanted = kIsDebugBuild || IsUnderDebugger();
   if (!isWanted) return;
-  const std::string utf8 = AnsiToUtf8(text);
-  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  const Utf8Text utf8 = AnsiToUtf8(text);
+  std::fwrite(utf8.c_str(), 1, utf8.size(), stderr);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 namespace dqv {
 namespace {
 
-bool IsOneLine(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == text.npos; }
+bool IsOneLine(const Utf8Text& text) {
+  return text.view().find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
 
 bool IsSendable(const HttpRequest& request) {
-  return IsHttpOrigin(request.origin) && request.target.starts_with('/') && IsOneLine(request.target) &&
+  return IsHttpOrigin(request.origin) && request.target.view().starts_with('/') && IsOneLine(request.target) &&
          std::ranges::all_of(request.headers, IsOneLine);
 }
 

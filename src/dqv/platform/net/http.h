@@ -12,6 +12,7 @@
 
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/types.h"
+#include "dqv/platform/base/utf8text.h"
 
 namespace dqv {
 
@@ -32,20 +33,20 @@ struct HttpUpload {
 /// An upload that holds its bytes.
 DQV_API HttpUpload UploadOf(std::string bytes);
 
-/// All text is UTF-8. The callbacks run on the sending thread and must not throw.
+/// The callbacks run on the sending thread; one that throws fails the request as `NoResources`.
 struct HttpRequest {
-  std::string origin;  ///< See `IsHttpOrigin`.
-  std::string target;  ///< The path, from its '/', and the query. It goes through `EncodeTarget`.
-  std::vector<std::string> headers;
+  Utf8Text origin;  ///< See `IsHttpOrigin`.
+  Utf8Text target;  ///< The path, from its '/', and the query. It goes through `EncodeTarget`.
+  std::vector<Utf8Text> headers;
   /// Basic authentication, unless both are empty.
-  std::string user;
-  std::string password;
+  Utf8Text user;
+  Utf8Text password;
   /// A POST when set, else a GET.
   std::optional<HttpUpload> upload;
   /// When set, takes the body of a 2xx reply in place of `HttpReply::body`. `length` is that of the whole body, -1 when
   /// the server did not announce it. False ends the request as failed.
   std::function<bool(std::string_view bytes, std::int64_t length)> receive;
-  /// A longer `HttpReply::body` fails the request.
+  /// A longer `HttpReply::body` fails the request as `TooLarge`, before a byte is read when the server announces it.
   std::size_t bodyLimit = 16 << 20;
   bool followsRedirects = false;
   /// Whether the client may keep the connection for its next request.
@@ -59,6 +60,7 @@ enum class HttpOutcome {
   NoResources,  ///< Nothing was sent: this process is out of descriptors or memory.
   NoAnswer,     ///< The server could not be reached, was not trusted, or said nothing.
   Broken,       ///< The reply began but did not end.
+  TooLarge,     ///< The body is longer than `HttpRequest::bodyLimit`.
   Cancelled,
 };
 

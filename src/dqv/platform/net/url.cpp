@@ -16,10 +16,10 @@ bool IsUnreserved(char byte) {
          byte == '.' || byte == '_' || byte == '~';
 }
 
-std::string EncodeAllBut(std::string_view text, std::string_view kept) {
+Utf8Text EncodeAllBut(Utf8View text, std::string_view kept) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
   std::string encoded;
-  for (const char byte : text) {
+  for (const char byte : text.view()) {
     const auto code = static_cast<unsigned char>(byte);
     if (IsUnreserved(byte) || kept.find(byte) != std::string_view::npos) {
       encoded += byte;
@@ -27,7 +27,7 @@ std::string EncodeAllBut(std::string_view text, std::string_view kept) {
       encoded += {'%', kDigits[code >> 4], kDigits[code & 0xF]};
     }
   }
-  return encoded;
+  return Utf8Text(std::move(encoded));
 }
 
 bool EndsHost(char byte) {
@@ -36,41 +36,47 @@ bool EndsHost(char byte) {
 
 }  // namespace
 
-std::string PercentEncode(std::string_view value) { return EncodeAllBut(value, ""); }
+Utf8Text PercentEncode(Utf8View value) { return EncodeAllBut(value, ""); }
 
-std::string PercentDecode(std::string_view text) {
+Utf8Text PercentDecode(Utf8View encoded) {
+  const std::string_view text = encoded.view();
   std::string decoded;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::optional<char> byte = text[i] == '%' ? HexByte(text.substr(i + 1)) : std::nullopt;
     decoded += byte.value_or(text[i]);
     if (byte) i += 2;
   }
-  return decoded;
+  return Utf8Text(std::move(decoded));
 }
 
-std::string EncodeTarget(std::string_view target) { return EncodeAllBut(target, "%/?:@!$&'()*+,;="); }
+Utf8Text EncodeTarget(Utf8View target) { return EncodeAllBut(target, "%/?:@!$&'()*+,;="); }
 
-std::string QueryText(const QueryValues& values) {
+Utf8Text QueryText(const QueryValues& values) {
   std::string text;
-  for (const auto& [name, value] : values) text += (text.empty() ? "" : "&") + name + '=' + PercentEncode(value);
-  return text;
+  for (const auto& [name, value] : values) {
+    text += (text.empty() ? "" : "&") + name + '=' + PercentEncode(Utf8View(value)).str();
+  }
+  return Utf8Text(std::move(text));
 }
 
-SplitUrl SplitAtPath(std::string_view url) {
+SplitUrl SplitAtPath(Utf8View whole) {
+  const std::string_view url = whole.view();
   const std::size_t mark = url.find("://");
   const std::size_t path = mark != std::string_view::npos ? url.find('/', mark + 3) : mark;
   if (path == std::string_view::npos) return {};
   std::string_view host = url.substr(mark + 3, path - mark - 3);
   host.remove_prefix(host.rfind('@') + 1);
-  return {std::string(url.substr(0, mark + 3)).append(host), std::string(url.substr(path))};
+  return {Utf8Text(std::string(url.substr(0, mark + 3)).append(host)), Utf8Text(url.substr(path))};
 }
 
-std::string HttpOrigin(std::string_view host, int port) {
+Utf8Text HttpOrigin(Utf8View name, int port) {
+  const std::string_view host = name.view();
   const bool needsBrackets = host.find(':') != std::string_view::npos && !host.starts_with('[');
-  return FormatText(needsBrackets ? "http://[%s]:%d" : "http://%s:%d", {host, port});
+  return Utf8Text(FormatText(needsBrackets ? "http://[%s]:%d" : "http://%s:%d", {host, port}));
 }
 
-bool IsHttpOrigin(std::string_view origin) {
+bool IsHttpOrigin(Utf8View text) {
+  const std::string_view origin = text.view();
   const std::size_t mark = origin.find("://");
   if (mark == std::string_view::npos) return false;
   const std::string scheme = ToLower(origin.substr(0, mark));

@@ -67,16 +67,4 @@ BOOL CBitmap::LoadBitmap(UINT resourceId) {
   return file && Attach(CreateBitmap(DecodeBmp(*file)));
 }
 
-BOOL CBitmap::GetBitmap(BITMAP* description) const {
-  const Pixmap pixels = GetPixels();
-  if (!pixels || description == nullptr) return FALSE;
-  *description = {.bmWidth = pixels.Size().cx,
-                  .bmHeight = pixels.Size().cy,
-                  .bmWidthBytes = pixels.Size().cx * LONG{sizeof(Pixel)},
-                  .bmPlanes = 1,
-                  .bmBitsPixel = 32,
-                  .bmBits = pixels.Row(0)};
-  return TRUE;
-}
-
 }  // namespace dqv

@@ -16,16 +16,6 @@ DQV_API BOOL DeleteObject(HBITMAP bitmap);
 /// The bitmap's own pixels, not a copy. Null when there is no such bitmap.
 DQV_API Pixmap PixelsOf(HBITMAP bitmap);
 
-struct BITMAP {
-  LONG bmType = 0;
-  LONG bmWidth = 0;
-  LONG bmHeight = 0;
-  LONG bmWidthBytes = 0;
-  WORD bmPlanes = 0;
-  WORD bmBitsPixel = 0;
-  void* bmBits = nullptr;
-};
-
 /// Owns one bitmap or none.
 class DQV_API CBitmap {
  public:
@@ -47,7 +37,6 @@ class DQV_API CBitmap {
   HBITMAP GetSafeHandle() const { return m_hObject; }
   operator HBITMAP() const { return m_hObject; }
   Pixmap GetPixels() const { return PixelsOf(m_hObject); }
-  BOOL GetBitmap(BITMAP* description) const;
 
   HBITMAP m_hObject = nullptr;
 };

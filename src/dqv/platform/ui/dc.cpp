@@ -84,8 +84,6 @@ int CDC::SetMapMode(int mode) {
   return std::exchange(mapping.mode, mode);
 }
 
-CPoint CDC::GetWindowOrg() const { return Get(m_hDC, &Mapping::windowOrigin); }
-CPoint CDC::GetViewportOrg() const { return Get(m_hDC, &Mapping::viewportOrigin); }
 CSize CDC::GetWindowExt() const { return Get(m_hDC, &Mapping::windowExtent); }
 CSize CDC::GetViewportExt() const { return Get(m_hDC, &Mapping::viewportExtent); }
 

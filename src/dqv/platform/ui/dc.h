@@ -51,9 +51,7 @@ class DQV_API CDC {
 
   int GetMapMode() const;
   int SetMapMode(int mode);
-  CPoint GetWindowOrg() const;
   CPoint SetWindowOrg(int x, int y);
-  CPoint GetViewportOrg() const;
   CPoint SetViewportOrg(int x, int y);
   /// The extents can be set only in the last two modes, and never to zero.
   CSize GetWindowExt() const;

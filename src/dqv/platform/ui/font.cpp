@@ -14,9 +14,10 @@ namespace fs = std::filesystem;
 
 bool HoldsFile(const CString& folder, const CStringArray& fileNames) {
   std::error_code error;
-  fs::recursive_directory_iterator at(ToExactNativePath(folder), fs::directory_options::skip_permission_denied, error);
+  fs::recursive_directory_iterator at(ToExactNativePath(folder).str(), fs::directory_options::skip_permission_denied,
+                                      error);
   for (; !error && at != end(at); at.increment(error)) {
-    const CString name = FromNativePath(at->path().filename().native());
+    const CString name = FromNativePath(Utf8View(at->path().filename().native()));
     if (std::ranges::any_of(fileNames, [&](const CString& wanted) { return EqualsNoCase(name, wanted); })) return true;
   }
   return false;

@@ -6,16 +6,6 @@
 #include "dqv/platform/ui/screen.h"
 
 namespace dqv {
-namespace {
-
-long ToHimetric(LONG pixels) { return (pixels * 2540L + kPixelsPerInch / 2) / kPixelsPerInch; }
-
-}  // namespace
-
-void IPicture::get_Width(long* width) const { *width = ToHimetric(GetSize().cx); }
-
-void IPicture::get_Height(long* height) const { *height = ToHimetric(GetSize().cy); }
-
 BOOL IPicture::Render(CDC* context, int x, int y) const {
   return context != nullptr && context->DrawPixels(x, y, pixels_, hasAlpha_);
 }

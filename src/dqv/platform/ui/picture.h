@@ -15,9 +15,6 @@ class DQV_API IPicture {
   void Release() { delete this; }
 
   CSize GetSize() const { return pixels_.Size(); }
-  /// In hundredths of a millimetre.
-  void get_Width(long* width) const;
-  void get_Height(long* height) const;
 
   /// Upright and at its own size in pixels; what is transparent is not drawn.
   BOOL Render(CDC* context, int x, int y) const;

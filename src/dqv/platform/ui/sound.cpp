@@ -18,14 +18,14 @@ Speaker* OpenSpeaker() {
   return open != nullptr ? open() : nullptr;
 }
 
-std::string ThemeNameOf(const CString& alias) {
+Utf8Text ThemeNameOf(const CString& alias) {
   constexpr std::pair<const char*, const char*> kAliases[] = {
       {"SystemAsterisk", "dialog-information"}, {"SystemDefault", "bell"},      {"SystemExclamation", "dialog-warning"},
       {"SystemExit", "service-logout"},         {"SystemHand", "dialog-error"}, {"SystemQuestion", "window-question"},
       {"SystemStart", "service-login"},
   };
   for (const auto& [known, themeName] : kAliases) {
-    if (EqualsNoCase(alias, known)) return themeName;
+    if (EqualsNoCase(alias, known)) return Utf8Text(themeName);
   }
   return AnsiToUtf8(alias);
 }

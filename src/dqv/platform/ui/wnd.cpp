@@ -20,13 +20,12 @@ CWnd::~CWnd() {
   CWnd::DestroyWindow();
 }
 
-BOOL CWnd::Create(const CString& text, DWORD style, const CRect& rect, CWnd* parent, UINT id) {
+BOOL CWnd::Create(const CString& text, DWORD style, const CRect& rect, CWnd* parent, UINT /*id*/) {
   if (m_hWnd != nullptr || ThreadQueue::Current().WakeDescriptor() < 0) return FALSE;
   parent_ = parent != nullptr ? parent->m_hWnd : nullptr;
   text_ = text;
   style_ = style;
   rect_ = rect;
-  id_ = id;
   m_hWnd = ThreadQueue::AddWindow(this, parent_);
   UpdateSurface();
   SendMessage(WM_CREATE);

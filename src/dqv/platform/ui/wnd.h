@@ -54,13 +54,8 @@ class DQV_API CWnd {
   /// Null unless the window exists and belongs to the calling thread.
   static CWnd* FromHandle(HWND window);
   CWnd* GetParent() const { return FromHandle(parent_); }
-  DWORD GetStyle() const { return style_; }
-  DWORD GetExStyle() const { return exStyle_; }
-  int GetDlgCtrlID() const { return static_cast<int>(id_); }
-  void GetWindowText(CString& text) const { text = text_; }
   /// On the screen, without the frame.
   void GetWindowRect(CRect* rect) const;
-  void GetClientRect(CRect* rect) const { *rect = {{}, Placement().Size()}; }
   /// A child's rectangle counts from its parent's corner.
   BOOL MoveWindow(const CRect& rect);
 
@@ -102,7 +97,6 @@ class DQV_API CWnd {
   DWORD style_ = 0;
   DWORD exStyle_ = 0;
   CRect rect_;
-  UINT id_ = 0;
   bool isModal_ = false;
   bool isDying_ = false;
   Pixmap pixels_;

@@ -12,7 +12,7 @@
 namespace dqv::CmsWebService {
 namespace {
 
-std::string Envelope(const std::string& serviceNamespace, const TerminalLogin& login) {
+std::string Envelope(const Utf8Text& serviceNamespace, const TerminalLogin& login) {
   pugi::xml_document document;
   pugi::xml_node envelope = document.append_child("soap:Envelope");
   envelope.append_attribute("xmlns:soap") = "http://schemas.xmlsoap.org/soap/envelope/";
@@ -27,6 +27,14 @@ std::string Envelope(const std::string& serviceNamespace, const TerminalLogin& l
   return text.str();
 }
 
+/// Nothing came back from the service itself: it could not be reached, or a proxy in front of it says that it is down.
+bool IsOutage(const HttpReply& reply) {
+  constexpr int kBadGateway = 502;
+  constexpr int kGatewayTimeout = 504;
+  if (reply.outcome == HttpOutcome::NoAnswer || reply.outcome == HttpOutcome::NoResources) return true;
+  return reply.outcome == HttpOutcome::Complete && reply.status >= kBadGateway && reply.status <= kGatewayTimeout;
+}
+
 pugi::xml_node ChildByLocalName(pugi::xml_node parent, std::string_view localName) {
   return parent.find_child([&](pugi::xml_node child) {
     const std::string_view name = child.name();
@@ -39,23 +47,24 @@ pugi::xml_node ChildByLocalName(pugi::xml_node parent, std::string_view localNam
 CCmsWebServiceT::CCmsWebServiceT(HttpClient& client)
     : client_(client),
       namespace_(AnsiToUtf8(CDataEnvironment::GetData()->GetIniData("System", "WebServiceNamespace", "cms.example"))) {
-  request_.headers = {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + namespace_ + "/CheckTerminalPw\""};
+  request_.headers = {"Content-Type: text/xml; charset=utf-8"_utf8,
+                      "SOAPAction: \""_utf8 + namespace_ + "/CheckTerminalPw\""_utf8};
   request_.keepsAlive = false;  // Else every recorder of a fleet would hold a connection that it seldom uses.
   request_.bodyLimit = 1 << 20;
   request_.timeouts = TheWebIntervals().passwordCheck;
 }
 
 bool CCmsWebServiceT::SetUrl(const CString& url) {
-  const SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
-  request_.origin = parts.origin;
-  request_.target = parts.target;
-  return IsHttpOrigin(parts.origin);
+  SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
+  request_.origin = std::move(parts.origin);
+  request_.target = std::move(parts.target);
+  return IsHttpOrigin(request_.origin);
 }
 
 bool CCmsWebServiceT::CheckTerminalPw(const TerminalLogin& login, int& result) {
   request_.upload = UploadOf(Envelope(namespace_, login));
   const HttpReply reply = client_.Send(request_);
-  if (reply.outcome == HttpOutcome::NoAnswer || reply.outcome == HttpOutcome::NoResources) result = kUnreachable;
+  if (IsOutage(reply)) result = kUnreachable;
   const std::optional<int> answer = reply.IsSuccess() ? ReadCheckResult(reply.body) : std::nullopt;
   result = answer.value_or(result);
   return answer.has_value();

@@ -27,12 +27,12 @@ class DQV_API CCmsWebServiceT {
   bool SetUrl(const CString& url);
 
   /// True when the service answered, with its answer in `result`. Else `result` is `kUnreachable` when nothing at all
-  /// came back, and unchanged after any other failure.
+  /// came back or a gateway answered 502, 503 or 504 for it, and unchanged after any other failure.
   bool CheckTerminalPw(const TerminalLogin& login, int& result);
 
  private:
   HttpClient& client_;
-  std::string namespace_;
+  Utf8Text namespace_;
   HttpRequest request_;
 };
 

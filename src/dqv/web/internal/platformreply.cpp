@@ -31,7 +31,7 @@ std::optional<std::string> XmlText(std::string_view reply) {
 bool ReadTable(std::string_view reply, const CString& idColumn, CStringSplit& table) {
   const std::optional<std::string> text = XmlText(reply);
   if (!text || !IsValidUtf8(*text)) return false;
-  table.Init(Utf8ToAnsi(*text));
+  table.Init(Utf8ToAnsi(Utf8View(*text)));
   return text->empty() || table.GetColoum(idColumn) >= 0;
 }
 

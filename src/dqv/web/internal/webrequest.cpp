@@ -13,12 +13,13 @@ CString Fetch(const CString& url) {
   return content;
 }
 
-CString QueryValue(std::string_view text) { return PercentEncode(AnsiToUtf8(text)); }
+// What `PercentEncode` gives is ASCII, which reads the same in both code pages.
+CString QueryValue(std::string_view text) { return PercentEncode(AnsiToUtf8(text)).str(); }
 
 CString JsonQueryValue(std::string_view text) {
   // Converted first, since the second byte of an ANSI character can look like a backslash.
-  const std::string quoted = ToCompactJson(AnsiToUtf8(text)).Bytes();
-  return PercentEncode(quoted.substr(1, quoted.rfind('"') - 1));
+  const std::string quoted = ToCompactJson(Json::Value(AnsiToUtf8(text).str())).Bytes();
+  return PercentEncode(Utf8View(std::string_view(quoted).substr(1, quoted.rfind('"') - 1))).str();
 }
 
 }  // namespace dqv

@@ -29,7 +29,7 @@ CString TakeValue(std::string_view& rest) {
 }
 
 CString DecodeDataLink(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return Utf8ToAnsi(bytes.substr(3));
+  if (bytes.starts_with("\xEF\xBB\xBF")) return Utf8ToAnsi(Utf8View(bytes.substr(3)));
   const bool isBigEndian = bytes.starts_with("\xFE\xFF");
   if (isBigEndian || bytes.starts_with("\xFF\xFE")) {
     bytes.remove_prefix(2);

@@ -33,7 +33,7 @@ bool IsLike(std::string_view text, const std::vector<std::string>& pieces) {
 RowTest LikeTest(std::size_t column, CString pattern) {
   pattern.Replace('%', '*');
   std::vector<std::string> pieces;
-  for (const std::string_view piece : Split(pattern, '*')) pieces.push_back(LowerCaseUtf8(AnsiToUtf8(piece)));
+  for (const std::string_view piece : Split(pattern, '*')) pieces.push_back(LowerCaseUtf8(AnsiToUtf8(piece).str()));
   return [column, pieces](const Row& row) {
     const _variant_t& value = row.Value(column);
     return !value.IsEmptyOrNull() && IsLike(LowerCaseUtf8(PrintValue(value)), pieces);

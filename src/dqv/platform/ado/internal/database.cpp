@@ -77,7 +77,7 @@ std::string Database::Info(SQLUSMALLINT kind) const {
 
 CString Database::CurrentCatalog() const {
   const bool isFile = dialect_ == Dialect::Access || dialect_ == Dialect::Sqlite;
-  return isFile ? "" : Utf8ToAnsi(Info(SQL_DATABASE_NAME));
+  return isFile ? "" : Utf8ToAnsi(Utf8View(Info(SQL_DATABASE_NAME)));
 }
 
 CString Database::QuoteName(const CString& name) const { return Quoted(name, quote_, quote_); }

@@ -9,6 +9,7 @@
 #include "dqv/platform/ado/comerror.h"
 #include "dqv/platform/ado/internal/connectionstring.h"
 #include "dqv/platform/base/file.h"
+#include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/text.h"
 
@@ -19,8 +20,10 @@ namespace {
 void AddKey(std::string& text, std::string_view key, std::string_view value) {
   if (value.empty()) return;
   const bool isPlain = FindFirstOf(value, ";{}") == std::string_view::npos && Trimmed(value) == value;
-  text += AnsiToUtf8(key) + (isPlain ? "=" : "={");
-  for (const char byte : AnsiToUtf8(value)) text.append(byte == '}' ? 2 : 1, byte);
+  text += AnsiToUtf8(key).view();
+  text += isPlain ? "=" : "={";
+  const Utf8Text utf8 = AnsiToUtf8(value);
+  for (const char byte : utf8.view()) text.append(byte == '}' ? 2 : 1, byte);
   text += isPlain ? ";" : "};";
 }
 
@@ -55,11 +58,11 @@ std::string SqliteText(const std::string& nativePath, bool isReadOnly) {
 void MapFile(const ConnectionString& keys, DataSource& source) {
   const CString path = keys.Value({"Data Source"});
   if (!IsAccessFile(path)) {
-    source.odbcText = SqliteText(ToNativePath(path), source.isReadOnly);
+    source.odbcText = SqliteText(ToNativePath(path).str(), source.isReadOnly);
     return;
   }
   // This driver has neither quoting nor escapes, so it never sees the name.
-  source.file = Descriptor(open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  source.file = Descriptor(TheFileCalls().open(ToNativePath(path).c_str(), O_RDONLY, 0));
   source.odbcText = "Driver=MDBTools;DBQ=/proc/self/fd/" + std::to_string(source.file.Get()) + ';';
   source.isReadOnly = true;
 }

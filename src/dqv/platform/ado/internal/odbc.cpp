@@ -25,7 +25,7 @@ void OdbcHandle::ThrowDiagnostics() const {
                                      kLongestMessage, &length))) {
       break;
     }
-    records.emplace_back(Utf8ToAnsi(message.c_str()), state.c_str(), native, kErrorSource);
+    records.emplace_back(Utf8ToAnsi(Utf8View(message.c_str())), state.c_str(), native, kErrorSource);
   }
   throw DriverError("The database or its driver reported an error.", std::move(records));
 }

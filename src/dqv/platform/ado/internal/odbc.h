@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dqv/platform/ado/errors.h"
+#include "dqv/platform/base/utf8text.h"
 
 namespace dqv::ado {
 
@@ -59,6 +60,7 @@ class OdbcHandle {
 inline SQLCHAR* OdbcText(const std::string& text) {
   return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
 }
+inline SQLCHAR* OdbcText(const Utf8Text& text) { return OdbcText(text.str()); }
 
 /// ODBC passes numeric attributes in a pointer.
 inline SQLPOINTER OdbcNumber(long number) { return reinterpret_cast<SQLPOINTER>(number); }

@@ -133,7 +133,7 @@ class Writer {
   void AddColumn(pugi::xml_node node, const Column& column) {
     attributes_.push_back(AttributeFor(column.name.Bytes()));
     Set(node, "name", attributes_.back());
-    if (attributes_.back() != column.name.Bytes()) Set(node, "rs:name", AnsiToUtf8(column.name));
+    if (attributes_.back() != column.name.Bytes()) Set(node, "rs:name", AnsiToUtf8(column.name).view());
     Set(node, "rs:number", std::to_string(attributes_.size()));
 
     const pugi::xml_node typeNode = node.append_child("s:datatype");
@@ -191,7 +191,7 @@ Column ReadColumn(pugi::xml_node node) {
   for (const Flag& flag : kFlags) {
     if ((flag.isOfType ? typeNode : node).attribute(flag.name).as_bool()) attributes |= flag.bits;
   }
-  return {.name = Utf8ToAnsi(node.attribute("rs:name").as_string(node.attribute("name").value())),
+  return {.name = Utf8ToAnsi(Utf8View(node.attribute("rs:name").as_string(node.attribute("name").value()))),
           .type = ReadType(typeNode, attributes),
           .size = typeNode.attribute("dt:maxLength").as_int(),
           .attributes = attributes};

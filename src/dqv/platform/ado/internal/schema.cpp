@@ -52,8 +52,8 @@ std::vector<SchemaColumn> LayoutOf(SchemaEnum schema) {
 
 /// Some drivers take a table's name as a pattern, so rows of other tables are dropped here.
 std::deque<Row> ReadAbout(Database& database, SchemaEnum schema, const TableName& table) {
-  const std::string owner = AnsiToUtf8(table.schema);
-  const std::string name = AnsiToUtf8(table.name);
+  const Utf8Text owner = AnsiToUtf8(table.schema);
+  const Utf8Text name = AnsiToUtf8(table.name);
   SQLCHAR* const ownerText = owner.empty() ? nullptr : OdbcText(owner);
   const SQLSMALLINT ownerSize = owner.empty() ? 0 : SQL_NTS;
   const std::shared_ptr<Rowset> result = database.ReadCatalog([&](SQLHSTMT statement) {

@@ -116,7 +116,7 @@ Column Statement::Describe(SQLUSMALLINT number) const {
   // The Access driver's idea of which columns may be null is unrelated to the file's.
   const long attributes = ColumnAttributesOf(type, nullable != SQL_NO_NULLS || dialect_ == Dialect::Access);
   const long variableSize = (attributes & adFldLong) != 0 ? INT32_MAX : static_cast<long>(size);
-  return {.name = Utf8ToAnsi(name.c_str()),
+  return {.name = Utf8ToAnsi(Utf8View(name.c_str())),
           .type = type,
           .size = FixedSizeOf(type) > 0 ? FixedSizeOf(type) : variableSize,
           .attributes = attributes,
@@ -130,7 +130,7 @@ CString Statement::TextAttribute(SQLUSMALLINT number, SQLUSMALLINT attribute) co
   SQLLEN unused = 0;
   const SQLRETURN result =
       SQLColAttribute(handle_.Get(), number, attribute, text.data(), kLongestName, &length, &unused);
-  return SQL_SUCCEEDED(result) ? Utf8ToAnsi(text.c_str()) : "";
+  return SQL_SUCCEEDED(result) ? Utf8ToAnsi(Utf8View(text.c_str())) : "";
 }
 
 _variant_t Statement::ReadValue(SQLUSMALLINT number, VARTYPE type) {

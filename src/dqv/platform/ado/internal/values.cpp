@@ -95,7 +95,7 @@ std::optional<_variant_t> Convert(const _variant_t& value, VARTYPE type) {
   if (value.Type() == VT_BYTES)
     return type == VT_BSTR ? std::optional<_variant_t>(CString(value.Bytes())) : std::nullopt;
   if (type == VT_BYTES) return value.Type() == VT_BSTR ? ParseValue(value.Text(), type) : std::nullopt;
-  if (type == VT_BSTR) return _variant_t::FromUtf8(PrintValue(value));
+  if (type == VT_BSTR) return _variant_t::FromUtf8(Utf8Text(PrintValue(value)));
   if (const std::optional<long double> number = NumberOf(value)) return ConvertNumber(value, *number, type);
   return ParseValue(Trimmed(value.Bytes()), type);
 }
@@ -163,14 +163,14 @@ std::optional<_variant_t> ParseValue(std::string_view text, VARTYPE type) {
     case VT_BYTES:
       return _variant_t::FromBytes(std::string(text));
     default:
-      return _variant_t::FromUtf8(std::string(text));
+      return _variant_t::FromUtf8(Utf8Text(text));
   }
 }
 
 _variant_t ParseLeniently(std::string_view text, VARTYPE type) {
   if (std::optional<_variant_t> value = ParseValue(text, type)) return std::move(*value);
   if (const std::optional<double> number = ParseNumber<double>(text)) return *number;
-  return _variant_t::FromUtf8(std::string(text));
+  return _variant_t::FromUtf8(Utf8Text(text));
 }
 
 std::string PrintValue(const _variant_t& value) {
@@ -233,8 +233,8 @@ SortKey::SortKey(const _variant_t& value) {
   if (value.Type() != VT_BSTR) return;
   text_ = LowerCaseUtf8(std::move(text_));
   // The UTF-8 form follows, to tell apart characters that the code page lacks.
-  std::string ansi = Utf8ToAnsi(text_);
-  if (ansi != text_) text_ = std::move(ansi) + '\0' + text_;
+  const CString ansi = Utf8ToAnsi(Utf8View(text_));
+  if (ansi.Bytes() != text_) text_ = ansi.Bytes() + '\0' + text_;
 }
 
 std::string LowerCaseUtf8(std::string text) {

@@ -1,7 +1,7 @@
 #include "dqv/platform/base/internal/filecalls.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,11 +13,21 @@ FileCalls& TheFileCalls() {
       .open = [](const char* path, int flags, mode_t mode) { return open(path, flags | O_CLOEXEC, mode); },
       .read = read,
       .write = write,
+      .lseek = lseek,
+      .stat = stat,
+      .fstat = fstat,
+      .access = [](const char* path, int mode) { return faccessat(AT_FDCWD, path, mode, AT_EACCESS); },
       .fchmod = fchmod,
+      .fchown = fchown,
+      .syncRange = [](int descriptor, off_t offset,
+                      off_t size) { return sync_file_range(descriptor, offset, size, SYNC_FILE_RANGE_WRITE); },
       .fsync = fsync,
       .close = close,
       .rename = [](const char* from, const char* to,
                    unsigned flags) { return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags); },
+      .link = link,
+      .unlink = unlink,
+      .flock = flock,
   };
   return calls;
 }

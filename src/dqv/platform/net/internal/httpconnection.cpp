@@ -32,7 +32,9 @@ class HttpConnection::Transfer {
     if (result == CURLE_OK) {
       reply.outcome = HttpOutcome::Complete;
       reply.body = std::move(body_);
-    } else if (hasNoSocket_ || result == CURLE_OUT_OF_MEMORY) {
+    } else if (isTooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+      reply.outcome = HttpOutcome::TooLarge;
+    } else if (hasNoSocket_ || hasThrown_ || result == CURLE_OUT_OF_MEMORY) {
       reply.outcome = HttpOutcome::NoResources;
     } else {
       reply.outcome = reply.status == 0 ? HttpOutcome::NoAnswer : HttpOutcome::Broken;
@@ -71,7 +73,7 @@ class HttpConnection::Transfer {
   }
 
   void SetHeaders() {
-    for (const std::string& header : request_.headers) AddHeader(header.c_str());
+    for (const Utf8Text& header : request_.headers) AddHeader(header.c_str());
     AddHeader("Expect:");
     Set(CURLOPT_HTTPHEADER, headers_.get());
     if (request_.user.empty() && request_.password.empty()) return;
@@ -87,6 +89,8 @@ class HttpConnection::Transfer {
   void SetCallbacks() {
     constexpr long kStreamBufferSize = 256 << 10;
     if (request_.receive) Set(CURLOPT_BUFFERSIZE, kStreamBufferSize);
+    // Refuses an announced length at once. libcurl applies it to replies of any status, so error pages are bound too.
+    if (!request_.receive) Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request_.bodyLimit));
     Set(CURLOPT_WRITEFUNCTION, OnBody);
     Set(CURLOPT_WRITEDATA, this);
     Set(CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
@@ -106,13 +110,30 @@ class HttpConnection::Transfer {
     if (request_.receive && Status() / 100 == 2) {
       return request_.receive(bytes, Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T));
     }
-    if (bytes.size() > request_.bodyLimit - body_.size()) return false;
+    if (bytes.size() > request_.bodyLimit - body_.size()) {
+      isTooLarge_ = true;
+      return false;
+    }
+    // One allocation for an announced length, which the limit has already bounded.
+    const auto length = static_cast<std::uint64_t>(Info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T));
+    if (body_.empty() && length <= request_.bodyLimit) body_.reserve(static_cast<std::size_t>(length));
     body_ += bytes;
     return true;
   }
 
+  /// libcurl is C: an exception must not pass through it.
+  template <class Work>
+  bool Guarded(const Work& work) {
+    try {
+      return work();
+    } catch (...) {
+      hasThrown_ = true;
+      return false;
+    }
+  }
+
   static std::size_t OnBody(char* bytes, std::size_t /*one*/, std::size_t size, Transfer* self) {
-    const bool isTaken = self->Receive({bytes, size});
+    const bool isTaken = self->Guarded([&] { return self->Receive({bytes, size}); });
     self->lastProgress_ = Clock::now();  // Taken afterwards: a slow disk on this side is no silence of the server.
     return isTaken ? size : CURL_WRITEFUNC_ERROR;
   }
@@ -120,7 +141,11 @@ class HttpConnection::Transfer {
   static std::size_t OnRead(char* buffer, std::size_t /*one*/, std::size_t size, Transfer* self) {
     const HttpUpload& upload = *self->request_.upload;
     if (self->uploaded_ == upload.size) return 0;
-    const std::size_t count = upload.read(self->uploaded_, {buffer, std::min(size, upload.size - self->uploaded_)});
+    std::size_t count = 0;
+    self->Guarded([&] {
+      count = upload.read(self->uploaded_, {buffer, std::min(size, upload.size - self->uploaded_)});
+      return true;
+    });
     self->uploaded_ += count;
     self->lastProgress_ = Clock::now();
     return count != 0 ? count : CURL_READFUNC_ABORT;
@@ -145,6 +170,8 @@ class HttpConnection::Transfer {
   std::uint64_t uploaded_ = 0;
   Clock::time_point lastProgress_ = Clock::now();
   bool hasNoSocket_ = false;
+  bool isTooLarge_ = false;
+  bool hasThrown_ = false;
 };
 
 HttpConnection::HttpConnection() {
