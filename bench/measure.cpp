@@ -32,6 +32,11 @@ void Report(const std::string& name, double figure, double atMost, const char* u
   std::fflush(stdout);
 }
 
+void Show(const std::string& name, double figure, const char* unit) {
+  std::printf("%-72s %8.2f %-3s  for comparison\n", name.c_str(), figure, unit);
+  std::fflush(stdout);
+}
+
 void Require(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "benchmark failed: %s\n", what);

@@ -172,6 +172,13 @@ TEST(List, NumbersWhatItIsGiven) {
   list.RemoveAll();
   list.Insert(NewGroup(), -1);
   EXPECT_THAT(IdsOf(list), ElementsAre(0));
+
+  list.Insert(NewGroup(), -1);
+  const std::vector<std::unique_ptr<IDVRObject>> taken = list.TakeAll();
+  ASSERT_EQ(taken.size(), 2U);
+  EXPECT_EQ(taken[1]->GetObjectId(), 1);
+  list.Insert(NewGroup(), -1);
+  EXPECT_THAT(IdsOf(list), ElementsAre(0));
 }
 
 TEST(List, NoticesIdsChangedBehindItsBack) {

@@ -90,6 +90,13 @@ void IDVRObjectListImp<Base>::RemoveAll() {
 }
 
 template <class Base>
+std::vector<std::unique_ptr<IDVRObject>> IDVRObjectListImp<Base>::TakeAll() {
+  std::vector<std::unique_ptr<IDVRObject>> items = std::move(items_);
+  RemoveAll();
+  return items;
+}
+
+template <class Base>
 void IDVRObjectListImp<Base>::LoadItems(IDVRStream* node, ItemCast asItem) {
   if (node == nullptr) return;
   RemoveAll();

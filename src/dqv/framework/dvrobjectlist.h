@@ -47,6 +47,9 @@ class DQV_API IDVRObjectListImp : public Base {
   int GetCount() const override { return static_cast<int>(items_.size()); }
   void RemoveAll() override;
 
+  /// Empties the list as `RemoveAll` does, but hands its items over in their order instead of deleting them.
+  std::vector<std::unique_ptr<IDVRObject>> TakeAll();
+
  protected:
   /// `asItem` gives an object's data when it is of the list's item class, else null.
   using ItemCast = IDVRData* (*)(IDVRObject*);

@@ -40,6 +40,17 @@ std::vector<const Item*> ItemsOf(const CDVRObjectList<Item, IDVRObjectList>* lis
   return items;
 }
 
+/// Empties the list and shows each of its items of class `Item` to `visit`, in their order, deleting each right after
+/// its visit, so that the records made from a large list need no memory of their own.
+template <class Item, class Visit>
+void ConsumeItems(CDVRObjectList<Item, IDVRObjectList>* list, const Visit& visit) {
+  if (list == nullptr) return;
+  for (std::unique_ptr<IDVRObject>& item : list->TakeAll()) {
+    if (const Item* object = DVRObjectCast<Item>(item.get())) visit(*object);
+    item.reset();
+  }
+}
+
 void AddRoot(CDataFileDvrGroup& table, const char* id, EQvDataType kind) {
   SDataFileDvrGroup root;
   root.sId = id;
@@ -137,21 +148,21 @@ void CQvDataInfo::ReadData(const CString& path) {
   AddAutomaticGroup(GetData()->m_dataGroup);
 
   SDataCarInfo car;
-  for (const WSDataCarInfo* object : ItemsOf(root->GetCars())) {
-    ReadCarInfoObject(*object, car, m_dataGroup);
+  ConsumeItems(root->GetCars(), [&](const WSDataCarInfo& object) {
+    ReadCarInfoObject(object, car, m_dataGroup);
     m_dataCar.AddData(car);
-  }
+  });
 
   const SecretBox secrets;
   SDataDeviceInfo recorder;
-  for (const WSDataDeviceInfo* object : ItemsOf(root->GetDevices())) {
-    ReadDeviceInfoObject(*object, recorder, m_dataCar, secrets);
+  ConsumeItems(root->GetDevices(), [&](const WSDataDeviceInfo& object) {
+    ReadDeviceInfoObject(object, recorder, m_dataCar, secrets);
     if (recorder.parent != nullptr) {
       m_dataDevice.AddData(recorder);
     } else {
-      DebugTrace("\nQv_DQvPublicData: parentId = Null %s ", object->GetParentId());
+      DebugTrace("\nQv_DQvPublicData: parentId = Null %s ", object.GetParentId());
     }
-  }
+  });
 }
 
 void CQvDataInfo::LoadUserPerssion() {

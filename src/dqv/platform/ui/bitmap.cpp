@@ -1,6 +1,7 @@
 #include "dqv/platform/ui/bitmap.h"
 
 #include <map>
+#include <new>
 
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/ui/bmpfile.h"
@@ -23,13 +24,15 @@ BitmapTable& Bitmaps() {
 
 }  // namespace
 
-HBITMAP CreateBitmap(Pixmap pixels) {
+HBITMAP CreateBitmap(Pixmap pixels) try {
   if (!pixels) return nullptr;
   BitmapTable& table = Bitmaps();
   const MutexLock lock(table.mutex);
   auto* const handle = reinterpret_cast<HBITMAP>(++table.lastHandle);
   table.entries.emplace(handle, std::move(pixels));
   return handle;
+} catch (const std::bad_alloc&) {
+  return nullptr;
 }
 
 BOOL DeleteObject(HBITMAP bitmap) {
