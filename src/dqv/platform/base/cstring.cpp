@@ -44,7 +44,6 @@ int CString::Replace(std::string_view from, std::string_view to) {
 
 CString& CString::MakeUpper() { return *this = ToUpper(text_); }
 
-
 CString& CString::Trim() { return *this = Trimmed(text_); }
 
 int CString::CompareNoCase(std::string_view other) const { return ToLower(text_).compare(ToLower(other)); }
