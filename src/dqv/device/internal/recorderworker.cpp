@@ -114,7 +114,7 @@ SQvNetDevice::~SQvNetDevice() {
   if (AwaitEnd()) {
     thread_.join();
   } else {
-    thread_.detach();
+    LetRunOn(std::move(thread_));
   }
   CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 End "_ansi, this);
 }
