@@ -1,4 +1,4 @@
-#include "dqv/device/internal/recorderworker.h"
+#include "dqv/device/internal/qvnetdevicethread.h"
 
 #include <algorithm>
 
