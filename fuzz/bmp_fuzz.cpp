@@ -1,4 +1,4 @@
-#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/image/bmpfile.h"
 #include "fuzz.h"
 
 void dqv::Fuzz(std::string_view input) {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "dqv/core/fsystemapi.h"
-#include "dqv/platform/base/process.h"
-#include "dqv/platform/ui/sound.h"
+#include "dqv/platform/base/internal/process.h"
+#include "dqv/platform/ui/internal/sound.h"
 #include "support/childprocess.h"
 #include "support/eventually.h"
 #include "testing.h"

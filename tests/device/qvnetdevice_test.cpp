@@ -1,7 +1,7 @@
 #include <sys/resource.h>
 
 #include "dqv/device/internal/deviceintervals.h"
-#include "dqv/platform/base/event.h"
+#include "dqv/platform/base/internal/event.h"
 #include "dqv/platform/base/thread.h"
 #include "dqv/web/internal/webintervals.h"
 #include "scriptedprovider.h"

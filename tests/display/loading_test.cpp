@@ -3,7 +3,7 @@
 #include <span>
 
 #include "dqv/display/fbitmap.h"
-#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/image/bmpfile.h"
 #include "pictures.h"
 #include "support/filefault.h"
 #include "support/virtualdisplay.h"

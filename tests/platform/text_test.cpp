@@ -1,13 +1,13 @@
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 #include <climits>
 #include <set>
 #include <type_traits>
 
-#include "dqv/platform/base/escape.h"
+#include "dqv/platform/base/internal/escape.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/net/http.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/http.h"
+#include "dqv/platform/net/internal/url.h"
 #include "testing.h"
 
 namespace dqv {

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "dqv/core/fsystemapi.h"
+#include "dqv/platform/base/internal/process.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/process.h"
-#include "dqv/platform/base/text.h"
-#include "dqv/platform/ui/chooser.h"
+#include "dqv/platform/ui/internal/chooser.h"
+#include "dqv/platform/ui/internal/sound.h"
 #include "dqv/platform/ui/messagebox.h"
-#include "dqv/platform/ui/sound.h"
 
 namespace dqv {
 namespace {

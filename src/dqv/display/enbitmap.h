@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dqv/display/imageprocessor.h"
-#include "dqv/platform/ui/dib.h"
+#include "dqv/platform/image/dib.h"
 #include "dqv/platform/ui/imagelist.h"
 #include "dqv/platform/ui/picture.h"
 #include "dqv/platform/ui/resource.h"

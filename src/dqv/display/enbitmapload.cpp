@@ -3,9 +3,9 @@
 
 #include "dqv/display/enbitmap.h"
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/text.h"
-#include "dqv/platform/ui/bmpfile.h"
-#include "dqv/platform/ui/giffile.h"
+#include "dqv/platform/base/internal/text.h"
+#include "dqv/platform/image/bmpfile.h"
+#include "dqv/platform/image/internal/giffile.h"
 
 namespace dqv {
 namespace {

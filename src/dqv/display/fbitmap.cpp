@@ -2,9 +2,9 @@
 
 #include "dqv/core/fsystemapi.h"
 #include "dqv/display/enbitmap.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/ui/bmpfile.h"
-#include "dqv/platform/ui/screen.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/image/bmpfile.h"
+#include "dqv/platform/ui/internal/screen.h"
 
 namespace dqv {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
-#include "dqv/platform/base/base64.h"
 #include "dqv/platform/base/file.h"
+#include "dqv/platform/base/internal/base64.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/mutex.h"
-#include "dqv/platform/base/save.h"
 
 namespace dqv {
 namespace {

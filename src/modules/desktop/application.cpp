@@ -11,7 +11,7 @@
 #include <deque>
 
 #include "dqv/platform/base/descriptor.h"
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"

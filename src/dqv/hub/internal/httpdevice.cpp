@@ -1,7 +1,7 @@
 #include "dqv/hub/internal/httpdevice.h"
 
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/save.h"
 
 namespace dqv {
 namespace {

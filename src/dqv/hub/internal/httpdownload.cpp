@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "dqv/hub/internal/httpdevice.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "dqv/hub/internal/hubintervals.h"
 #include "dqv/hub/internal/messagereader.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/url.h"
 
 namespace dqv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

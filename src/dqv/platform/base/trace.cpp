@@ -4,8 +4,8 @@
 #include <fstream>
 #include <utility>
 
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/mutex.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {

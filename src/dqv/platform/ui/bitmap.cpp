@@ -4,7 +4,7 @@
 #include <new>
 
 #include "dqv/platform/base/mutex.h"
-#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/image/bmpfile.h"
 #include "dqv/platform/ui/resource.h"
 
 namespace dqv {

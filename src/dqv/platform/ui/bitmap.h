@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dqv/platform/ui/pixmap.h"
+#include "dqv/platform/image/pixmap.h"
 
 namespace dqv {
 

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "dqv/platform/ui/bmpfile.h"
-#include "dqv/platform/ui/giffile.h"
-#include "dqv/platform/ui/internal/jpegfile.h"
-#include "dqv/platform/ui/screen.h"
+#include "dqv/platform/image/bmpfile.h"
+#include "dqv/platform/image/internal/giffile.h"
+#include "dqv/platform/image/internal/jpegfile.h"
+#include "dqv/platform/ui/internal/screen.h"
 
 namespace dqv {
 BOOL IPicture::Render(CDC* context, int x, int y) const {

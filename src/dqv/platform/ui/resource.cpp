@@ -3,8 +3,8 @@
 #include <map>
 #include <tuple>
 
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/mutex.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {

@@ -1,9 +1,9 @@
-#include "dqv/platform/net/http.h"
+#include "dqv/platform/net/internal/http.h"
 
 #include <algorithm>
 
 #include "dqv/platform/net/internal/httpconnection.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/url.h"
 
 namespace dqv {
 namespace {

@@ -1,4 +1,4 @@
-#include "dqv/platform/ui/pixmap.h"
+#include "dqv/platform/image/pixmap.h"
 
 #include <algorithm>
 #include <cstdlib>

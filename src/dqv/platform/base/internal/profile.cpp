@@ -1,4 +1,4 @@
-#include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/internal/profile.h"
 
 #include <sys/stat.h>
 
@@ -7,9 +7,9 @@
 
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {

@@ -1,11 +1,11 @@
-#include "dqv/device/internal/recorderworker.h"
+#include "dqv/device/internal/qvnetdevicethread.h"
 
 #include <algorithm>
 
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
 #include "dqv/device/internal/deviceintervals.h"
-#include "dqv/platform/base/event.h"
+#include "dqv/platform/base/internal/event.h"
 #include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/web/internal/passwordcheck.h"

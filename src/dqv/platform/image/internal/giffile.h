@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dqv/platform/ui/pixmap.h"
+#include "dqv/platform/image/pixmap.h"
 
 namespace dqv {
 

@@ -1,4 +1,4 @@
-#include "dqv/platform/base/process.h"
+#include "dqv/platform/base/internal/process.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/text.h"
 #include "dqv/platform/base/thread.h"
 
 namespace dqv {

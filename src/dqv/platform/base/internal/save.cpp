@@ -1,4 +1,4 @@
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/save.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,9 +17,9 @@
 #include <system_error>
 
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/random.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/random.h"
 #include "dqv/platform/base/trace.h"
 
 namespace dqv {

@@ -1,10 +1,10 @@
-#include "dqv/platform/ui/giffile.h"
+#include "dqv/platform/image/internal/giffile.h"
 
 #include <array>
 #include <new>
 #include <string>
 
-#include "dqv/platform/ui/internal/rawbytes.h"
+#include "dqv/platform/base/internal/rawbytes.h"
 
 namespace dqv {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/profile.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/profile.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {

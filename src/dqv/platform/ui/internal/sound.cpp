@@ -1,9 +1,9 @@
-#include "dqv/platform/ui/sound.h"
+#include "dqv/platform/ui/internal/sound.h"
 
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/text.h"
 #include "dqv/platform/ui/internal/speaker.h"
 
 namespace dqv {
