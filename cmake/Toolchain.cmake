@@ -13,6 +13,10 @@ set(CMAKE_INSTALL_RPATH $ORIGIN)
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g1 -DNDEBUG")
 # For the sanitizers: quick to compile, with line numbers and the standard library's own checks.
 set(CMAKE_CXX_FLAGS_CHECKED "-O0 -g1 -DNDEBUG -D_GLIBCXX_ASSERTIONS")
+if(DQV_SANITIZE MATCHES fuzzer)
+  # A fuzzer also meets the largest pictures, which take a minute each without optimisation.
+  set(CMAKE_CXX_FLAGS_CHECKED "-O1 -g1 -DNDEBUG -D_GLIBCXX_ASSERTIONS")
+endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

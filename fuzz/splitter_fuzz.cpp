@@ -1,5 +1,5 @@
 #include "dqv/core/stringsplit.h"
-#include "dqv/platform/base/escape.h"
+#include "dqv/platform/base/internal/escape.h"
 #include "fuzz.h"
 
 void dqv::Fuzz(std::string_view input) {

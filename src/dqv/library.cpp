@@ -7,6 +7,7 @@
 #include "dqv/core/fchangetype.h"
 #include "dqv/core/funitchange.h"
 #include "dqv/model/datadeviceinfo.h"
+#include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/store/schema.h"
 
@@ -87,7 +88,12 @@ namespace {
 /// Stands last, so its two lines bracket the time in which every global exists.
 struct EntryPoint {
   EntryPoint() { DebugTrace("DQvPublicData.DLL 正在初始化!\n"_ansi); }
-  ~EntryPoint() { DebugTrace("DQvPublicData.DLL 正在终止!\n"_ansi); }
+  ~EntryPoint() {
+    // A recorder's worker that its manager stopped waiting for, or a wait runner, may still be in our code.
+    constexpr std::chrono::seconds kPatience(3);
+    AwaitThreadsRunningOn(kPatience);
+    DebugTrace("DQvPublicData.DLL 正在终止!\n"_ansi);
+  }
 };
 
 const EntryPoint entryPoint;

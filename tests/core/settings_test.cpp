@@ -176,9 +176,12 @@ TEST_F(Settings, TheInstallerCanMoveTheFoldersToTheUsersOwn) {
 TEST_F(Settings, TheUserFolderStaysInsideTheConfigurationFolder) {
   CDataEnvironment environment(scratch.Path());
   EXPECT_EQ(environment.GetPathUser(), "");
+  // The last two differ only in a user-defined character after the GBK form of 张.
   const std::array<const char*, 3> cases[] = {{"admin", "", "config/Local/admin/"},
                                               {"a/b", "10.0.0.1:8080", "config/10.0.0.1_8080/a_b/"},
-                                              {"..", "..", "config/__/__/"}};
+                                              {"..", "..", "config/__/__/"},
+                                              {"\xD5\xC5\xAA\xA1", "", "config/Local/张\uE000/"},
+                                              {"\xD5\xC5\xAA\xA2", "", "config/Local/张\uE001/"}};
   for (const auto& [user, address, folder] : cases) {
     environment.Init(user, "secret", address);
     EXPECT_EQ(environment.GetPathUser(), scratch.Path(folder));

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <fstream>
+
 #include "dqv/core/fsystemapi.h"
-#include "dqv/platform/base/process.h"
-#include "dqv/platform/ui/sound.h"
+#include "dqv/platform/base/internal/process.h"
+#include "dqv/platform/ui/internal/sound.h"
 #include "support/childprocess.h"
 #include "support/eventually.h"
 #include "testing.h"
@@ -77,8 +79,16 @@ TEST_F(Shell, AFileGoesToTheOpenerByItsWholePath) {
   setenv("PATH", folder_.Native("bin").c_str(), 1);
   folder_.Write("-录像.avi", "");
   EXPECT_EQ(CFSystemApi::OpenFile("-录像.avi"_ansi), 0);
+  // The caller learns only that the opener started: it neither waits for its answer nor for its end.
   WriteScript("bin/xdg-open", "exit 3");
-  EXPECT_EQ(CFSystemApi::OpenFile("-录像.avi"_ansi), 0);
+  EXPECT_EQ(CFSystemApi::OpenFile("-录像.avi"_ansi), 1);
+  EXPECT_TRUE(test::Eventually([] { return !HasChildren(); }));  // Before the script changes under its shell.
+  mkfifo("go", 0600);
+  WriteScript("bin/xdg-open", "read word <go");
+  EXPECT_EQ(CFSystemApi::OpenFile("-录像.avi"_ansi), 1);
+  EXPECT_TRUE(HasChildren());
+  std::ofstream("go") << "go\n";
+  EXPECT_TRUE(test::Eventually([] { return !HasChildren(); }));
   WriteReporter("bin/xdg-open");
   EXPECT_EQ(CFSystemApi::OpenFile("-录像.avi"_ansi), 1);
   EXPECT_TRUE(test::Eventually([] { return !HasChildren(); }));
@@ -86,6 +96,14 @@ TEST_F(Shell, AFileGoesToTheOpenerByItsWholePath) {
 
   EXPECT_EQ(CFSystemApi::OpenFile("missing.avi"), 0);
   EXPECT_THAT(trace_.Text(), HasSubstr("Cannot find the file : missing.avi"));
+}
+
+TEST_F(Shell, ChoosingSeveralFilesIsNotOffered) {
+  CStringArray paths;
+  paths.Add("kept");
+  EXPECT_EQ(CFSystemApi::ChooseFile("", {"avi"}, folder_.Path(), nullptr, paths), 0);
+  EXPECT_THAT(paths, ElementsAre("kept"));
+  EXPECT_EQ(trace_.Text(), "Wq 很懒，还没做。");
 }
 
 TEST_F(Shell, ProcessesAreMatchedByTheirWholeName) {

@@ -1,6 +1,6 @@
 #include "databasetest.h"
+#include "dqv/platform/image/bmpfile.h"
 #include "dqv/platform/ui/bitmap.h"
-#include "dqv/platform/ui/bmpfile.h"
 #include "support/filefault.h"
 
 namespace dqv {

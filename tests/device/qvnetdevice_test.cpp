@@ -1,7 +1,8 @@
 #include <sys/resource.h>
 
 #include "dqv/device/internal/deviceintervals.h"
-#include "dqv/platform/base/event.h"
+#include "dqv/platform/base/internal/event.h"
+#include "dqv/platform/base/thread.h"
 #include "dqv/web/internal/webintervals.h"
 #include "scriptedprovider.h"
 #include "support/eventually.h"
@@ -198,10 +199,14 @@ TEST_F(Recorders, AWorkerMayOutliveTheWaitAndTheManager) {
   shortLived->AddDvr(&record);
   ASSERT_TRUE(isStuck.WaitFor(1min));
   const auto withWorker = threadCount();
+  const int runningOn = ThreadsRunningOn();
   shortLived.reset();
   EXPECT_FALSE(isFreed);
+  EXPECT_EQ(ThreadsRunningOn(), runningOn + 1);
   mayGoOn.Set();
-  EXPECT_TRUE(Eventually([&] { return isFreed && threadCount() < withWorker; }));
+  EXPECT_TRUE(AwaitThreadsRunningOn(1min));
+  EXPECT_TRUE(isFreed);
+  EXPECT_TRUE(Eventually([&] { return threadCount() < withWorker; }));
   PumpMessages();
   EXPECT_THAT(client.events, IsEmpty());
 }

@@ -1,4 +1,6 @@
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include "dqv/display/fbitmap.h"
 #include "dqv/display/fmemdc.h"
@@ -161,6 +163,23 @@ TEST(Processing, AFailedStageOrAnImpossibleSizeKeepsTheBitmap) {
   EXPECT_FALSE(bitmap.CopyImage(HBITMAP()));
   EXPECT_EQ(bitmap.GetSafeHandle(), held);
   EXPECT_EQ(ColourAt(bitmap, 4, 2), RGB(4, 2, 7));
+}
+
+TEST(Processing, WhatAStageLeavesAloneIsTheBackgroundToTheLastByte) {
+  CEnBitmap bitmap(RGB(10, 20, 30));
+  bitmap.Attach(NumberedBitmap(100, 50));
+  // Memory that the heap hands out again holds whatever its last user left there.
+  const std::size_t blockSize = 100 * 50 * sizeof(RGBX);
+  for (int round = 0; round < 4; ++round) {
+    void* blocks[] = {std::malloc(blockSize), std::malloc(blockSize), std::malloc(blockSize)};
+    for (void* block : blocks) std::memset(block, 0x7C, blockSize);
+    for (void* block : blocks) std::free(block);
+  }
+  Dot dot;
+  ASSERT_TRUE(bitmap.ProcessImage(&dot, kRed));
+  const Pixmap pixels = bitmap.GetPixels();
+  EXPECT_EQ(pixels.Row(0)[0], 0x00FF0000U);
+  EXPECT_EQ(std::count(pixels.Row(0) + 1, pixels.Row(0) + pixels.Count(), 0x000A141EU), 100 * 50 - 1);
 }
 
 TEST(Processing, ADerivedClassReadsThePixelsFromTheTopDown) {

@@ -1,7 +1,9 @@
+#include <sys/resource.h>
+
 #include <span>
 
 #include "dqv/display/fbitmap.h"
-#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/image/bmpfile.h"
 #include "pictures.h"
 #include "support/filefault.h"
 #include "support/virtualdisplay.h"
@@ -131,7 +133,7 @@ TEST(Loading, GifFramesKeepTheirPlaceAndTheFirstFramesSize) {
   EXPECT_EQ(ColourAt(frames[1], 3, 1), kBlue);
   EXPECT_EQ(ColourAt(frames[1], 4, 2), kBlue);
   EXPECT_EQ(ColourAt(frames[1], 1, 1), kWhite);
-  EXPECT_EQ(ColourAt(frames[1], 5, 3), kBlack);
+  EXPECT_EQ(ColourAt(frames[1], 5, 3), kWhite);
   EXPECT_EQ(ColourAt(frames[2], 5, 2), kRed);
 
   EXPECT_EQ(FramesOf(file.substr(0, file.size() - 3)).size(), 2U);
@@ -143,6 +145,61 @@ TEST(Loading, GifFramesKeepTheirPlaceAndTheFirstFramesSize) {
   const std::string bmp = folder.Convert("-size 2x2 xc:red bmp:-");
   EXPECT_EQ(FramesOf(bmp).size(), 1U);
   EXPECT_FALSE(CEnBitmap::LoadImageGif(Bytes(bmp), static_cast<DWORD>(bmp.size()), frames));
+}
+
+TEST(Loading, AGifHasTheSizeOfItsScreenWithTheFrameAtItsPlace) {
+  const PictureFolder folder;
+  folder.Convert("-size 10x10 xc:blue -repage 20x20+5+5 a.gif");
+  std::string withoutScreen = folder.Read("a.gif");
+  withoutScreen.replace(6, 4, 4, '\0');
+  struct Case {
+    std::string file;
+    CSize size;
+  };
+  for (const Case& c : {Case{folder.Read("a.gif"), {20, 20}}, Case{withoutScreen, {15, 15}}}) {
+    CEnBitmap picture(kGreen);
+    ASSERT_TRUE(picture.LoadImageFromBuffer(Bytes(c.file), static_cast<int>(c.file.size())));
+    const std::vector<HBITMAP> frames = FramesOf(c.file);
+    ASSERT_EQ(frames.size(), 1U);
+    EXPECT_EQ(picture.GetPixels().Size(), c.size);
+    EXPECT_EQ(PixelsOf(frames[0]).Size(), c.size);
+    for (const auto& [bitmap, background] : {std::pair<HBITMAP, COLORREF>(picture, kGreen), {frames[0], kWhite}}) {
+      EXPECT_EQ(ColourAt(bitmap, 4, 4), background);
+      EXPECT_EQ(ColourAt(bitmap, 5, 5), kBlue);
+      EXPECT_EQ(ColourAt(bitmap, 14, 14), kBlue);
+      EXPECT_EQ(ColourAt(bitmap, c.size.cx - 1, 0), background);
+    }
+  }
+}
+
+TEST(Loading, AGifBombCostsFramesButNeverTheProcess) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "A sanitizer reserves more address space than the limit.";
+#endif
+  const test::ScratchFolder folder;
+  const std::string film = GifBomb(8192, 20);
+  const std::string small = GifBomb(100, 3);
+  // Frames that lie outside a small screen cost little memory, but each would be decoded.
+  std::string cut = film;
+  cut.replace(6, 4, "\1\0\1\0"sv);
+  EXPECT_LT(film.size(), 600'000U);
+  folder.Write("film.gif", film);
+  const auto load = [&] {
+    const rlimit limit{.rlim_cur = 3'000'000'000, .rlim_max = 3'000'000'000};
+    setrlimit(RLIMIT_AS, &limit);
+    std::vector<HBITMAP> frames;
+    const bool isListed = CEnBitmap::LoadImageFile(folder.Path("film.gif"), frames) &&
+                          CEnBitmap::LoadImageBuffer(Bytes(small), static_cast<int>(small.size()), frames) &&
+                          CEnBitmap::LoadImageBuffer(Bytes(cut), static_cast<int>(cut.size()), frames);
+    // One frame of the largest size, beside its picture, is all that a load may cost; small ones are not cut.
+    const bool isBounded = frames.size() == 5 && PixelsOf(frames[0]).Size() == CSize(8192, 8192) &&
+                           ColourAt(frames[0], 8191, 8191) == kBlue && ColourAt(frames[3], 99, 99) == kBlue &&
+                           ColourAt(frames[4], 0, 0) == kBlue;
+    for (HBITMAP frame : frames) DeleteObject(frame);
+    CEnBitmap picture;
+    std::_Exit(isListed && isBounded && picture.LoadImageA(folder.Path("film.gif")) ? 0 : 1);
+  };
+  EXPECT_EXIT(load(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Loading, AResourceIsCopiedOnlyIntoEnoughRoom) {
@@ -209,7 +266,7 @@ TEST(BitmapFile, AFailedLoadKeepsTheBitmapAndItsSize) {
   EXPECT_FALSE(CFBitmap::LoadBitmapA(&bitmap, "missing.bmp"));
   EXPECT_THAT(trace.Text(), IsEmpty());
   EXPECT_FALSE(bitmap.LoadBitmapA("missing.bmp"));
-  EXPECT_THAT(trace.Text(), HasSubstr("\n WqPublic: 缺少文件： missing.bmp"));
+  EXPECT_EQ(trace.Text(), "\n WqPublic: 缺少文件： missing.bmp");
   EXPECT_EQ(bitmap.GetSize(), CSize(200, 100));
   EXPECT_EQ(CFBitmap::GetSize(&bitmap), CSize(200, 100));
 }

@@ -3,6 +3,7 @@
 
 #include "dqv/display/messagecmd.h"
 #include "dqv/display/messagewait.h"
+#include "dqv/platform/base/thread.h"
 #include "testing.h"
 
 namespace dqv {
@@ -81,26 +82,29 @@ TEST(WaitRunner, ReportsStepsAndEndsInOrder) {
 }
 
 TEST(WaitRunner, MayBeDestroyedWhileItsWorkerRuns) {
-  // Never destroyed, since nothing tells when the worker has left them.
-  static auto& early = *new Task(1, 1, {1, 100});
-  static auto& late = *new Task(1, 1, {2, 100});
-  static auto& last = *new Task(0, 0);
-  static std::latch halfway(1), destroyed(1), done(1);
-  late.onBegin = [] {
+  Task early(1, 1, {1, 100});
+  Task late(1, 1, {2, 100});
+  Task last(0, 0);
+  std::latch halfway(1);
+  std::latch destroyed(1);
+  late.onBegin = [&] {
     halfway.count_down();
     destroyed.wait();
   };
-  last.onBegin = [] { done.count_down(); };
+  const int runningOn = ThreadsRunningOn();
   auto runner = std::make_unique<CMessageWait>();
   runner->Craate();
   for (Task* task : {&early, &late, &last}) runner->AddInterface(task);
   runner->Start();
   halfway.wait();
   runner.reset();
+  EXPECT_EQ(ThreadsRunningOn(), runningOn + 1);
   destroyed.count_down();
-  done.wait();
+  // Tells when the worker has left the tasks.
+  ASSERT_TRUE(AwaitThreadsRunningOn(1min));
   EXPECT_EQ(PumpMessages(), 0);
   EXPECT_EQ(late.calls, "?Bss");
+  EXPECT_EQ(last.calls, "?B");
 }
 
 struct Interpreter : CMessageCmd {

@@ -7,7 +7,7 @@
 #include "dqv/display/fscreendata.h"
 #include "dqv/display/internal/monitors.h"
 #include "dqv/display/memorydialog.h"
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
 #include "pictures.h"
 #include "support/virtualdisplay.h"
 

@@ -1,5 +1,5 @@
 #include "dqv/framework/classregistry.h"
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
 #include "dqv/store/schema.h"
 #include "support/childprocess.h"
 #include "support/filefault.h"

@@ -71,13 +71,16 @@ TEST(BuiltInMessages, AClientHearsOnlyWhatIsRaisedAfterItConnects) {
   Inbox inbox;
   CNetManage manage;
   manage.RegisterMsgCallBack(reinterpret_cast<std::uintptr_t>(&inbox), Inbox::Receive);
+  std::size_t heard = 0;
   for (test::Simulator& server : servers) {
     server.SendMessage(3, "D1", "old");
     ASSERT_TRUE(manage.ConnectMsgServer(kMessageServerType, "127.0.0.1", server.Port()));
     ASSERT_TRUE(Eventually([&] { return !server.Requests("/messages").empty(); }));
     server.SendMessage(3, "D1", "new");
+    // The next connect ends this stream, and with it what is still on its way.
+    ASSERT_TRUE(Eventually([&] { return inbox.Lines().size() > heard; }));
+    heard = inbox.Lines().size();
   }
-  EXPECT_TRUE(Eventually([&] { return inbox.Lines().size() >= 2; }));
   manage.CloseMsgServer();
   EXPECT_THAT(inbox.Lines(), ElementsAre("1 3 D1 new", "1 3 D1 new"));
   for (test::Simulator& server : servers) EXPECT_THAT(server.Requests("/messages"), ElementsAre("GET /messages"));

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "support/childprocess.h"
 #include "testing.h"
 
 namespace dqv {
@@ -46,6 +47,12 @@ TEST(Library, GivesTheFatalSignalsBackAtUnload) {
     EXPECT_EQ(caught, signal);
     std::signal(signal, SIG_DFL);
   }
+}
+
+TEST(Library, UnloadsFromAClientThatLinksNeitherLibrary) {
+  const test::ProcessResult result = test::RunProcess({DQV_UNLOADER, DQV_LIBRARY});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "");
 }
 
 }  // namespace

@@ -41,6 +41,16 @@ class IniTables : public testing::Test {
   const CString path = scratch.Path("channelGroup.ini");
   CDataChannelGroup groups;
   CDataPatrol patrols;
+
+  /// The file gives the tables back as they are.
+  void ExpectReadBack() const {
+    CDataChannelGroup groupsRead;
+    groupsRead.ReadFile(path);
+    EXPECT_EQ(Describe(groupsRead), Describe(groups));
+    CDataPatrol patrolsRead;
+    patrolsRead.Read(path);
+    EXPECT_EQ(Describe(patrolsRead), Describe(patrols));
+  }
 };
 
 TEST_F(IniTables, AFileThatCouldNotBeReadIsSetAside) {
@@ -103,12 +113,7 @@ TEST_F(IniTables, AwkwardTextsAndLongListsSurvive) {
   patrols.Write(path);
   groups.GetDataByIndex(0)->name = texts[0];
 
-  CDataChannelGroup groupsRead;
-  groupsRead.ReadFile(path);
-  EXPECT_EQ(Describe(groupsRead), Describe(groups));
-  CDataPatrol patrolsRead;
-  patrolsRead.Read(path);
-  EXPECT_EQ(Describe(patrolsRead), Describe(patrols));
+  ExpectReadBack();
 }
 
 TEST_F(IniTables, EdgeBlanksSurviveAndOnlyTheyAreEscaped) {
@@ -125,12 +130,7 @@ TEST_F(IniTables, EdgeBlanksSurviveAndOnlyTheyAreEscaped) {
   EXPECT_THAT(scratch.Read("channelGroup.ini"),
               testing::AllOf(HasSubstr("\r\nPlain name;9=a b_0;\r\n"), HasSubstr("\r\nDay shift=60;9;\r\n")));
 
-  CDataChannelGroup groupsRead;
-  groupsRead.ReadFile(path);
-  EXPECT_EQ(Describe(groupsRead), Describe(groups));
-  CDataPatrol patrolsRead;
-  patrolsRead.Read(path);
-  EXPECT_EQ(Describe(patrolsRead), Describe(patrols));
+  ExpectReadBack();
 }
 
 TEST_F(IniTables, AFailedSaveLeavesEachSectionOldOrNew) {

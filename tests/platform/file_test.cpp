@@ -7,8 +7,8 @@
 #include <csignal>
 
 #include "dqv/platform/base/descriptor.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/save.h"
 #include "support/filefault.h"
 #include "testing.h"
 

@@ -1,4 +1,4 @@
-#include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/internal/profile.h"
 
 #include <sys/wait.h>
 

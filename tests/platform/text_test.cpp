@@ -1,12 +1,13 @@
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 #include <climits>
+#include <set>
 #include <type_traits>
 
-#include "dqv/platform/base/escape.h"
+#include "dqv/platform/base/internal/escape.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/net/http.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/http.h"
+#include "dqv/platform/net/internal/url.h"
 #include "testing.h"
 
 namespace dqv {
@@ -47,6 +48,47 @@ TEST(CodePage, KeepsZeroBytesAndWritesUtf8ToATerminal) {
   std::ostringstream terminal;
   terminal << utf8 << ansi;
   EXPECT_EQ(terminal.str(), std::string("上\0x上\0x", 10));
+}
+
+/// The code that a character of the private-use area has in the code page.
+unsigned PrivateUseCode(char16_t unicode) {
+  const std::string ansi = Utf16ToAnsi(std::u16string(1, unicode));
+  return ansi.size() == 2 ? static_cast<BYTE>(ansi[0]) << 8 | static_cast<BYTE>(ansi[1]) : 0;
+}
+
+TEST(CodePage, UserDefinedCharactersHaveTheSystemsPrivateUseCodes) {
+  struct Case {
+    UINT codePage;
+    unsigned code;
+    char16_t unicode;
+  };
+  // The first and last code of each area, and a few between.
+  const Case cases[] = {
+      {936, 0xAAA1, 0xE000}, {936, 0xAFFE, 0xE233}, {936, 0xF8A1, 0xE234}, {936, 0xFEFE, 0xE4C5}, {936, 0xA140, 0xE4C6},
+      {936, 0xA180, 0xE505}, {936, 0xA7A0, 0xE765}, {936, 0xA2AB, 0xE766}, {936, 0xA2E3, 0xE76C}, {936, 0xA6D9, 0xE78D},
+      {936, 0xA8BC, 0xE7C7}, {936, 0xA989, 0xE7E7}, {936, 0xD7FE, 0xE814}, {936, 0xFE50, 0xE815}, {936, 0xFE80, 0xE844},
+      {936, 0xFEA0, 0xE864}, {950, 0xFA40, 0xE000}, {950, 0xFAA1, 0xE03F}, {950, 0xFEFE, 0xE310}, {950, 0x8E40, 0xE311},
+      {950, 0xA0FE, 0xEEB7}, {950, 0x8140, 0xEEB8}, {950, 0x8DFE, 0xF6B0}, {950, 0xC6A1, 0xF6B1}, {950, 0xC8FE, 0xF848},
+      {949, 0xC9A1, 0xE000}, {949, 0xC9FE, 0xE05D}, {949, 0xFEA1, 0xE05E}, {949, 0xFEFE, 0xE0BB}, {932, 0xF040, 0xE000},
+      {932, 0xF9FC, 0xE757},
+  };
+  for (const auto& [codePage, code, unicode] : cases) {
+    ASSERT_TRUE(SetAnsiCodePage(codePage, kLanguageChinesePrc));
+    const std::string ansi = {static_cast<char>(code >> 8), static_cast<char>(code)};
+    EXPECT_EQ(AnsiToUtf16(ansi), std::u16string(1, unicode)) << codePage << " " << std::hex << code;
+    EXPECT_EQ(PrivateUseCode(unicode), code) << codePage << " " << std::hex << code;
+  }
+  SetAnsiCodePage(936, kLanguageChinesePrc);
+
+  // Every character of the range has a code of its own, and nothing falls between.
+  std::set<unsigned> codes;
+  for (char16_t unicode = 0xE000; unicode <= 0xE864; ++unicode) codes.insert(PrivateUseCode(unicode));
+  EXPECT_EQ(codes.size(), 2149U);
+  EXPECT_FALSE(codes.contains(0));
+  EXPECT_EQ(PrivateUseCode(0xE865), 0U);
+
+  EXPECT_EQ(AnsiToUtf8("\xAA\xA1"), "\uE000"_utf8);
+  EXPECT_EQ(Utf8ToAnsiExactly("\uE000"_utf8), "\xAA\xA1");
 }
 
 TEST(CodePage, CanBeChanged) {

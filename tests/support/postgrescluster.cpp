@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "dqv/platform/ado/internal/connectionstring.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv::test {
 namespace {

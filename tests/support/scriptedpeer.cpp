@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "dqv/platform/base/format.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv::test {
 namespace {

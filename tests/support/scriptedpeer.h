@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dqv/platform/base/descriptor.h"
-#include "dqv/platform/base/event.h"
+#include "dqv/platform/base/internal/event.h"
 
 namespace dqv::test {
 

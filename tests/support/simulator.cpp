@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv::test {
 

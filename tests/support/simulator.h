@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dqv/hub/hubtypes.h"
-#include "dqv/platform/net/http.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/http.h"
+#include "dqv/platform/net/internal/url.h"
 #include "support/childprocess.h"
 
 namespace dqv::test {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "dqv/platform/base/cstring.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv::test {
 namespace {

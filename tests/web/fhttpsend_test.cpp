@@ -1,6 +1,6 @@
 #include "dqv/web/fhttpsend.h"
 
-#include "dqv/platform/net/http.h"
+#include "dqv/platform/net/internal/http.h"
 #include "dqv/web/internal/webintervals.h"
 #include "support/childprocess.h"
 #include "support/scriptedpeer.h"

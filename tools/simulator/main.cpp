@@ -6,7 +6,7 @@
 
 #include <iostream>
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 #include "services.h"
 
 using namespace dqv::simulator;

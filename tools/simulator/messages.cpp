@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dqv/platform/base/format.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/url.h"
 #include "services.h"
 
 namespace dqv::simulator {

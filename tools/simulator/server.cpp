@@ -65,6 +65,7 @@ struct Server::Callbacks {
     MHD_Connection* connection;
     Request request{};
     Reply reply{};
+    bool isNoted = false;
   };
 
   static void* OnBegin(void* server, const char* target, MHD_Connection* connection) {
@@ -83,7 +84,6 @@ struct Server::Callbacks {
     Exchange& exchange = *static_cast<Exchange*>(*state);
     if (exchange.request.method.empty()) {
       ReadHead(connection, method, exchange.request);
-      exchange.server.Note(exchange.request);
       return MHD_YES;
     }
     if (*pieceSize != 0) {
@@ -91,6 +91,8 @@ struct Server::Callbacks {
       return MHD_YES;
     }
     if (exchange.reply.status == 0 && HasHungUp(connection)) return MHD_NO;
+    // Only now, so that a request in the journal has met the state that it was served from.
+    if (!std::exchange(exchange.isNoted, true)) exchange.server.Note(exchange.request);
     exchange.reply = exchange.server.Answer(path, exchange.request);
     if (exchange.reply.status != 0) return Send(exchange);
     exchange.server.Park(connection);

@@ -4,10 +4,10 @@
 
 #include "dqv/core/constants.h"
 #include "dqv/core/stringsplit.h"
-#include "dqv/platform/base/escape.h"
+#include "dqv/platform/base/internal/escape.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {

@@ -3,7 +3,7 @@
 #include "dqv/alarm/internal/alarmsettings.h"
 #include "dqv/alarm/internal/rulefile.h"
 #include "dqv/core/fstring.h"
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/save.h"
 
 namespace dqv {
 namespace {

@@ -1,9 +1,9 @@
 #include "dqv/alarm/qvalarmmanager.h"
 
 #include "dqv/alarm/internal/alarmsettings.h"
-#include "dqv/platform/base/escape.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/escape.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

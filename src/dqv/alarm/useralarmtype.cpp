@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include "dqv/platform/base/internal/profile.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/profile.h"
-#include "dqv/platform/base/save.h"
 
 namespace dqv {
 

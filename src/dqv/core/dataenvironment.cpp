@@ -1,10 +1,10 @@
 #include "dqv/core/dataenvironment.h"
 
 #include "dqv/core/fsystemapi.h"
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {

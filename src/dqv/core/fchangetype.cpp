@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 

@@ -1,7 +1,7 @@
 #include "dqv/core/fencryption.h"
 
 #include "dqv/platform/base/datetime.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

@@ -1,7 +1,7 @@
 #include "dqv/core/finifile.h"
 
-#include "dqv/platform/base/profile.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/profile.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

@@ -1,8 +1,8 @@
 #include "dqv/core/finifilemem.h"
 
 #include "dqv/core/finifile.h"
-#include "dqv/platform/base/profile.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/profile.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/trace.h"
 
 namespace dqv {

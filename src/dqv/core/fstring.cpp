@@ -3,10 +3,10 @@
 #include <cerrno>
 
 #include "dqv/platform/base/file.h"
+#include "dqv/platform/base/internal/random.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/random.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 

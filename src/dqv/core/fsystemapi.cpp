@@ -9,9 +9,9 @@
 
 #include "dqv/core/internal/folderwalk.h"
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/module.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/module.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/trace.h"
 
 namespace dqv {

@@ -58,8 +58,8 @@ class DQV_API CFSystemApi {
   static int ChooseFile(const CString& text, const CStringArray& extensions, const CString& initialFolder, HWND owner,
                         CStringArray& paths);
 
-  /// Hands the file to `xdg-open`, and waits up to two seconds to learn that nothing can open it. A missing file is
-  /// reported in a message box.
+  /// Hands the file to `xdg-open` and returns at once: 1 when the opener started, whatever it answers later. A missing
+  /// file is reported in a message box.
   static int OpenFile(const CString& path);
   /// Starts the program without a shell; see `SplitCommandLine`. One that is not waited for runs in its own folder. For
   /// one that is, the command line may begin with the program's name. 1 says nothing of its exit status.

@@ -5,13 +5,12 @@
 #include <filesystem>
 
 #include "dqv/core/fsystemapi.h"
+#include "dqv/platform/base/internal/process.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/process.h"
-#include "dqv/platform/base/text.h"
-#include "dqv/platform/base/trace.h"
-#include "dqv/platform/ui/chooser.h"
+#include "dqv/platform/ui/internal/chooser.h"
+#include "dqv/platform/ui/internal/sound.h"
 #include "dqv/platform/ui/messagebox.h"
-#include "dqv/platform/ui/sound.h"
 
 namespace dqv {
 namespace {
@@ -57,7 +56,7 @@ int CFSystemApi::ChooseFile(const CString& /*text*/, const CStringArray& extensi
 
 int CFSystemApi::ChooseFile(const CString& /*text*/, const CStringArray& /*extensions*/,
                             const CString& /*initialFolder*/, HWND /*owner*/, CStringArray& /*paths*/) {
-  DebugTrace("Wq 很懒，还没做。"_ansi);
+  Trace("Wq 很懒，还没做。"_ansi);
   return 0;
 }
 
@@ -67,10 +66,8 @@ int CFSystemApi::OpenFile(const CString& path) {
     return 0;
   }
   Trace("\nQv_Public: 打开文件 %s "_ansi, path);
-  // xdg-open gives up at once, but after a success it may live as long as the viewer.
-  constexpr std::chrono::seconds kTimeToFail(2);
-  std::future<int> status = StartProgram({"xdg-open", AbsoluteNativePath(path)});
-  return status.valid() && (status.wait_for(kTimeToFail) == std::future_status::timeout || status.get() == 0);
+  // The opener may live as long as the viewer, so its answer is not awaited; it is reaped where it cannot block.
+  return StartProgram({"xdg-open", AbsoluteNativePath(path)}).valid();
 }
 
 int CFSystemApi::OpenExe(const CString& program, const CString& commandLine, int waitsForEnd) {

@@ -11,8 +11,8 @@
 
 #include "dqv/core/internal/memorystatus.h"
 #include "dqv/platform/base/file.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/text.h"
 #include "dqv/platform/base/trace.h"
 
 namespace dqv {

@@ -4,7 +4,7 @@
 #include "dqv/core/internal/folderwalk.h"
 #include "dqv/core/internal/zipformat.h"
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/trace.h"
 
 namespace dqv {

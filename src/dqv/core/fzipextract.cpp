@@ -11,8 +11,8 @@
 #include "dqv/core/internal/widezipentry.h"
 #include "dqv/core/internal/zipformat.h"
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

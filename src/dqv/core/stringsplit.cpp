@@ -1,6 +1,6 @@
 #include "dqv/core/stringsplit.h"
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

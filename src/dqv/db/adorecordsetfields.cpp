@@ -4,7 +4,7 @@
 #include "dqv/db/internal/converters.h"
 #include "dqv/db/internal/guarded.h"
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/image/bmpfile.h"
 #include "dqv/platform/ui/messagebox.h"
 
 namespace dqv {

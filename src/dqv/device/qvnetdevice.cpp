@@ -4,7 +4,7 @@
 #include "dqv/core/fsystemapi.h"
 #include "dqv/core/internal/json.h"
 #include "dqv/device/internal/eventposter.h"
-#include "dqv/device/internal/recorderworker.h"
+#include "dqv/device/internal/qvnetdevicethread.h"
 #include "dqv/store/qvdatainfo.h"
 
 namespace dqv {

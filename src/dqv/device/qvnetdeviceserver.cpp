@@ -6,7 +6,7 @@
 #include "dqv/device/internal/deviceintervals.h"
 #include "dqv/device/internal/eventposter.h"
 #include "dqv/device/qvnetdevice.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/trace.h"
 
 namespace dqv {

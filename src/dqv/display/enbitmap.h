@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dqv/display/imageprocessor.h"
-#include "dqv/platform/ui/dib.h"
+#include "dqv/platform/image/dib.h"
 #include "dqv/platform/ui/imagelist.h"
 #include "dqv/platform/ui/picture.h"
 #include "dqv/platform/ui/resource.h"
@@ -12,9 +12,9 @@ namespace dqv {
 
 /// A bitmap that loads BMP, ICO, JPEG and GIF pictures and runs pixel processors. No display is needed.
 ///
-/// A loader's colour shows where the picture is transparent. `kNoColour` means the object's background colour to the
-/// members, and black to the static loaders. The caller owns every handle that those return or append, and any thread
-/// may call them.
+/// A loader's colour shows where the picture is transparent. Missing memory is a failure like any other. `kNoColour`
+/// means the object's background colour to the members, and black to the static loaders. The caller owns every handle
+/// that those return or append, and any thread may call them.
 class DQV_API CEnBitmap : public CBitmap {
  public:
   static constexpr COLORREF kNoColour = CLR_INVALID;
@@ -36,8 +36,10 @@ class DQV_API CEnBitmap : public CBitmap {
   /// Both append the one picture, or the frames of a GIF.
   static BOOL LoadImageFile(const CString& path, std::vector<HBITMAP>& bitmaps, COLORREF colour = kNoColour);
   static BOOL LoadImageBuffer(const BYTE* bytes, int size, std::vector<HBITMAP>& bitmaps, COLORREF colour = kNoColour);
-  /// Each bitmap has the first frame's size and shows one frame at its place, without those before it. A damaged file
-  /// gives the frames that are whole, and FALSE when there is none. The bytes are not changed.
+  /// Each bitmap has the size of the animation's screen and shows one frame at its place, without those before it. A
+  /// damaged file gives the frames that are whole, and FALSE when there is none. The first `kMostGifFrames` frames are
+  /// given, or fewer: the frames of one load may cost two of the largest pictures, each its bitmap and the larger of
+  /// its frame and its picture. The bytes are not changed.
   static BOOL LoadImageGif(const BYTE* bytes, DWORD size, std::vector<HBITMAP>& bitmaps, COLORREF colour = kNoColour);
 
   /// The caller releases the picture.

@@ -1,10 +1,11 @@
 #include <climits>
+#include <new>
 
 #include "dqv/display/enbitmap.h"
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/text.h"
-#include "dqv/platform/ui/bmpfile.h"
-#include "dqv/platform/ui/giffile.h"
+#include "dqv/platform/base/internal/text.h"
+#include "dqv/platform/image/bmpfile.h"
+#include "dqv/platform/image/internal/giffile.h"
 
 namespace dqv {
 namespace {
@@ -14,9 +15,32 @@ std::string_view View(const BYTE* bytes, std::int64_t size) {
   return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)};
 }
 
+/// The pixels that the frames of one GIF may cost together, each its bitmap and the larger of its frame and its
+/// picture: twice the largest picture, which must still load. So a load never holds more than 512 MiB and decodes no
+/// more than that, and twenty frames of full HD cost 80 Mi.
+constexpr std::int64_t kMostPixelsInALoad = 2 * Pixmap::kMostPixels;
+
+std::int64_t Area(CSize size) { return std::int64_t{size.cx} * size.cy; }
+
 BOOL Append(HBITMAP bitmap, std::vector<HBITMAP>& bitmaps) {
-  if (bitmap != nullptr) bitmaps.push_back(bitmap);
-  return bitmap != nullptr;
+  if (bitmap == nullptr) return FALSE;
+  try {
+    bitmaps.push_back(bitmap);
+  } catch (const std::bad_alloc&) {
+    DeleteObject(bitmap);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+/// A loader reports missing memory as it reports any other failure: with null or FALSE.
+template <class Load>
+auto Guarded(Load load) -> decltype(load()) {
+  try {
+    return load();
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
 }
 
 }  // namespace
@@ -34,23 +58,29 @@ BOOL CEnBitmap::LoadImageFromBuffer(const BYTE* bytes, int size, COLORREF colour
 }
 
 HBITMAP CEnBitmap::LoadImageFile(const CString& path, COLORREF colour) {
-  const std::string file = ReadWholeFile(path).value_or("");
-  return GetFileType(path) == kBitmapFile ? CreateBitmap(DecodeBmp(file)) : ToBitmap(LoadPicture(file), colour);
+  return Guarded([&] {
+    const std::string file = ReadWholeFile(path).value_or("");
+    return GetFileType(path) == kBitmapFile ? CreateBitmap(DecodeBmp(file)) : ToBitmap(LoadPicture(file), colour);
+  });
 }
 
 HBITMAP CEnBitmap::LoadImageResource(UINT id, const ResourceName& type, HINSTANCE module, COLORREF colour) {
-  const auto file = FindResource(module, id, type);
-  return file ? ToBitmap(LoadPicture(*file), colour) : nullptr;
+  return Guarded([&] {
+    const auto file = FindResource(module, id, type);
+    return file ? ToBitmap(LoadPicture(*file), colour) : nullptr;
+  });
 }
 
 HBITMAP CEnBitmap::LoadImageBuffer(const BYTE* bytes, int size, COLORREF colour) {
-  return ToBitmap(LoadPicture(View(bytes, size)), colour);
+  return Guarded([&] { return ToBitmap(LoadPicture(View(bytes, size)), colour); });
 }
 
 BOOL CEnBitmap::LoadImageFile(const CString& path, std::vector<HBITMAP>& bitmaps, COLORREF colour) {
   if (GetFileType(path) != kGifFile) return Append(LoadImageFile(path, colour), bitmaps);
-  const std::string file = ReadWholeFile(path).value_or("");
-  return LoadImageGif(reinterpret_cast<const BYTE*>(file.data()), static_cast<DWORD>(file.size()), bitmaps, colour);
+  return Guarded([&] {
+    const std::string file = ReadWholeFile(path).value_or("");
+    return LoadImageGif(reinterpret_cast<const BYTE*>(file.data()), static_cast<DWORD>(file.size()), bitmaps, colour);
+  });
 }
 
 BOOL CEnBitmap::LoadImageBuffer(const BYTE* bytes, int size, std::vector<HBITMAP>& bitmaps, COLORREF colour) {
@@ -59,16 +89,20 @@ BOOL CEnBitmap::LoadImageBuffer(const BYTE* bytes, int size, std::vector<HBITMAP
 }
 
 BOOL CEnBitmap::LoadImageGif(const BYTE* bytes, DWORD size, std::vector<HBITMAP>& bitmaps, COLORREF colour) {
-  const GifFrames gif = SplitGif(View(bytes, size), kMostGifFrames);
-  if (gif.frames.empty()) return !gif.isDamaged;
-  CSize firstSize;
-  for (const GifFrame& frame : gif.frames) {
-    const PicturePtr picture = MakePicture(DecodeGifFrame(frame), true);
-    HBITMAP bitmap =
-        ExtractBitmap(picture.get(), frame.place.left, frame.place.top, firstSize.cx, firstSize.cy, colour);
-    if (Append(bitmap, bitmaps)) firstSize = PixelsOf(bitmap).Size();
-  }
-  return firstSize != CSize();
+  return Guarded([&] {
+    const GifFrames gif = SplitGif(View(bytes, size), kMostGifFrames);
+    if (gif.frames.empty()) return !gif.isDamaged;
+    const std::int64_t screen = Area(gif.screen);
+    std::int64_t cost = 0;
+    bool isAppended = false;
+    for (const GifFrame& frame : gif.frames) {
+      cost += screen + std::max(screen, Area(frame.place.Size()));
+      if (cost > kMostPixelsInALoad) break;
+      const PicturePtr picture = MakePicture(DecodeGifPicture(frame, gif.screen), true);
+      if (Append(ExtractBitmap(picture.get(), 0, 0, 0, 0, colour), bitmaps)) isAppended = true;
+    }
+    return isAppended;
+  });
 }
 
 IPicture* CEnBitmap::LoadFromBuffer(const BYTE* bytes, int size) { return LoadPicture(View(bytes, size)).release(); }

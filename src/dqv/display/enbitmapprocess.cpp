@@ -7,9 +7,10 @@
 namespace dqv {
 namespace {
 
-/// Not cleared, which would cost a pass over the picture. Null when the memory is missing.
+/// Zeroed, since a fill sets only three bytes of a pixel. Large blocks come zeroed from the system, so that costs no
+/// pass over them. Null when the memory is missing.
 std::shared_ptr<Pixel> NewBlock(std::size_t count) {
-  return {static_cast<Pixel*>(std::malloc(count * sizeof(Pixel))), std::free};
+  return {static_cast<Pixel*>(std::calloc(count, sizeof(Pixel))), std::free};
 }
 
 RGBX* AsRgbx(Pixel* pixels) { return reinterpret_cast<RGBX*>(pixels); }

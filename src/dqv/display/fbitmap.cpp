@@ -2,10 +2,9 @@
 
 #include "dqv/core/fsystemapi.h"
 #include "dqv/display/enbitmap.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/trace.h"
-#include "dqv/platform/ui/bmpfile.h"
-#include "dqv/platform/ui/screen.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/image/bmpfile.h"
+#include "dqv/platform/ui/internal/screen.h"
 
 namespace dqv {
 namespace {
@@ -21,7 +20,7 @@ int FileDepthFor(int screenDepth) {
 
 BOOL CFBitmap::LoadBitmapA(const CString& path) {
   if (CFSystemApi::FindFile(path)) return LoadBitmapA(CEnBitmap::LoadImageFile(path));
-  DebugTrace("\n WqPublic: 缺少文件： %s"_ansi, path);
+  CFSystemApi::Trace("\n WqPublic: 缺少文件： %s"_ansi, path);
   return FALSE;
 }
 

@@ -2,7 +2,7 @@
 
 #include "dqv/core/finifile.h"
 #include "dqv/core/fsystemapi.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

@@ -44,7 +44,8 @@ void CMessageWait::AddInterface(IMsgMessageWait* task) {
 }
 
 void CMessageWait::Start() try {
-  StartThread([tasks = tasks_, window = window_.m_hWnd] { WaitThreadProc(tasks, window); }).detach();
+  // The runner may go first, so the run is not its to join.
+  LetRunOn(StartThread([tasks = tasks_, window = window_.m_hWnd] { WaitThreadProc(tasks, window); }));
 } catch (const std::system_error&) {
   for (IMsgMessageWait* task : tasks_) PostEnd(window_.m_hWnd, task, false);
 }

@@ -30,7 +30,7 @@ class DQV_API IMsgMessageWait {
 /// Runs tasks one after another on a worker thread. It belongs to a thread that pumps its messages.
 ///
 /// It may be destroyed at any time, also by a task's callback. A run under way then goes on unheard, so the tasks,
-/// which are not owned, and this library must stay until their work is done.
+/// which are not owned, and this library must stay until their work is done; unloading waits a while for it.
 class DQV_API CMessageWait : public IFMessageWndMsg {
  public:
   /// Creates the hidden window; call it before `Start`.

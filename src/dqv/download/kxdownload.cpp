@@ -31,9 +31,9 @@ int CKxDownload::Start() {
 }
 
 int CKxDownload::Stop() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (!std::exchange(isRunning_, false)) return transfer_->Close();
-  stopped_.notify_all();
+  stopped_.NotifyAll();
   // A clip that arrived since the last poll, or during the close, must count as finished: another attempt would fail
   // on its own file.
   const bool wasComplete = transfer_->IsFinished();
@@ -43,7 +43,7 @@ int CKxDownload::Stop() {
 }
 
 int CKxDownload::StartDownload() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   isRunning_ = true;
   wasCompleteAtStop_ = false;
   if (clip_ != nullptr) return transfer_->Start(OrderFor(*clip_));
@@ -58,27 +58,29 @@ EKxDownloadState CKxDownload::GetClipState(int* percent) {
 }
 
 int CKxDownload::Follow() {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   while (isRunning_) {
     int percent = 0;
     const EKxDownloadState state = GetClipState(&percent);
     if (state != EKxDownloadState_Downloading) {
       isRunning_ = false;
-      Report(lock, state, percent);
+      lock.Unlock();
+      Report(state, percent);
       return state == EKxDownloadState_Finished;
     }
     DebugTrace("\n  进度 = %d"_ansi, percent);
-    Report(lock, state, percent);
-    lock.lock();
-    stopped_.wait_for(lock, TheDownloadIntervals().poll, [this] { return !isRunning_; });
+    lock.Unlock();
+    Report(state, percent);
+    lock.Lock();
+    stopped_.WaitFor(mutex_, TheDownloadIntervals().poll, [this]() REQUIRES(mutex_) { return !isRunning_; });
   }
   if (!std::exchange(wasCompleteAtStop_, false)) return 0;
-  Report(lock, EKxDownloadState_Finished, 100);
+  lock.Unlock();
+  Report(EKxDownloadState_Finished, 100);
   return 1;
 }
 
-void CKxDownload::Report(std::unique_lock<std::mutex>& lock, EKxDownloadState state, int percent) {
-  lock.unlock();
+void CKxDownload::Report(EKxDownloadState state, int percent) {
   if (sink_ != nullptr) sink_->IKxDownloadMsg_State(state, percent);
 }
 

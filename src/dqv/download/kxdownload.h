@@ -1,10 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "dqv/platform/base/datetime.h"
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 
@@ -76,18 +75,18 @@ class DQV_API CKxDownload {
 
   /// The part of `Start` that follows `StartDownload`.
   int Follow();
-  /// Lets go of the lock, so that the sink may call any operation.
-  void Report(std::unique_lock<std::mutex>& lock, EKxDownloadState state, int percent);
+  /// Without the lock, so that the sink may call any operation.
+  void Report(EKxDownloadState state, int percent) EXCLUDES(mutex_);
 
   SKxDownload* clip_ = nullptr;
   IKxDownloadMsg* sink_ = nullptr;
 
   /// Held during each call of the provider, or a poll could take the closing by `Stop` for a failure of the clip.
-  std::mutex mutex_;
-  std::condition_variable stopped_;
+  Mutex mutex_;
+  ConditionVariable stopped_;
   std::unique_ptr<ClipTransfer> transfer_;
-  bool isRunning_ = false;
-  bool wasCompleteAtStop_ = false;
+  bool isRunning_ GUARDED_BY(mutex_) = false;
+  bool wasCompleteAtStop_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace dqv

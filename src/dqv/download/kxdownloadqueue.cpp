@@ -15,49 +15,49 @@ void EraseFirst(Ids& ids, const CString& id) {
 }  // namespace
 
 int CKxDownloadQueue::QueueIn(const CString& id) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (std::ranges::find(waiting_, id) != waiting_.end()) return 0;
   waiting_.push_back(id);
   return 1;
 }
 
 void CKxDownloadQueue::QueueOut(const CString& id) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   EraseFirst(working_, id);
   EraseFirst(waiting_, id);
 }
 
 int CKxDownloadQueue::HaveData() const {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   return waiting_.empty();
 }
 
 CString CKxDownloadQueue::StartNext() {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   if (phase_ == Phase::Stopped || !working_.empty() || waiting_.empty()) return {};
   const CString id = working_.emplace_back(waiting_.front());
-  lock.unlock();
+  lock.Unlock();
   Download(id);
   return id;
 }
 
 void CKxDownloadQueue::SetQueue(const std::list<CString>& ids) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   waiting_ = ids;
 }
 
 void CKxDownloadQueue::GetQueue(std::list<CString>& ids) const {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   ids = waiting_;
 }
 
 void CKxDownloadQueue::GetCurrentWorkingId(std::vector<CString>& ids) const {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   ids = working_;
 }
 
 void CKxDownloadQueue::Run(const std::function<void()>& work) {
-  const std::lock_guard turn(runMutex_);
+  const MutexLock turn(runMutex_);
   if (!BeginRun()) return;
   // The work calls the client, which may throw.
   const std::unique_ptr<CKxDownloadQueue, void (*)(CKxDownloadQueue*)> end(this, [](auto* self) { self->EndRun(); });
@@ -65,25 +65,25 @@ void CKxDownloadQueue::Run(const std::function<void()>& work) {
 }
 
 bool CKxDownloadQueue::IsStopped() const {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   return phase_ == Phase::Stopped;
 }
 
 std::vector<CString> CKxDownloadQueue::Interrupt() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (phase_ == Phase::Running) phase_ = Phase::Stopped;
   return std::exchange(working_, {});
 }
 
 bool CKxDownloadQueue::BeginRun() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (phase_ != Phase::Idle || !working_.empty()) return false;
   phase_ = Phase::Running;
   return true;
 }
 
 void CKxDownloadQueue::EndRun() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   phase_ = Phase::Idle;
   working_.clear();
 }

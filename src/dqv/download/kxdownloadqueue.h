@@ -2,10 +2,10 @@
 
 #include <functional>
 #include <list>
-#include <mutex>
 #include <vector>
 
 #include "dqv/platform/base/cstring.h"
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 
@@ -48,11 +48,11 @@ class DQV_API CKxDownloadQueue {
   bool BeginRun();
   void EndRun();
 
-  std::recursive_mutex runMutex_;
-  mutable std::mutex mutex_;
-  Phase phase_ = Phase::Idle;
-  std::vector<CString> working_;
-  std::list<CString> waiting_;
+  RecursiveMutex runMutex_;  ///< Taken for a whole run, which may start another inside.
+  mutable Mutex mutex_;
+  Phase phase_ GUARDED_BY(mutex_) = Phase::Idle;
+  std::vector<CString> working_ GUARDED_BY(mutex_);
+  std::list<CString> waiting_ GUARDED_BY(mutex_);
 };
 
 }  // namespace dqv

@@ -1,6 +1,6 @@
 #include "dqv/framework/classregistry.h"
 
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
 
 namespace dqv {
 namespace {

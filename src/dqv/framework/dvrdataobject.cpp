@@ -2,7 +2,7 @@
 
 #include "dqv/framework/classregistry.h"
 #include "dqv/framework/internal/nestedload.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

@@ -5,7 +5,7 @@ namespace dqv {
 void CDVRHubTarget::ListenMessage(CHubMessage* message) { NotifyMessage(message); }
 
 void CDVRHubTarget::NotifyMessage(CHubMessage* message) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   // No iterator is kept across a call, which may change the set.
   for (auto next = listeners_.begin(); next != listeners_.end();) {
     CHubListen* const listener = *next;
@@ -15,17 +15,17 @@ void CDVRHubTarget::NotifyMessage(CHubMessage* message) {
 }
 
 void CDVRHubTarget::AddListen(CHubListen* listener) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   listeners_.insert(listener);
 }
 
 void CDVRHubTarget::RemoveListen(CHubListen* listener) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   listeners_.erase(listener);
 }
 
 void CDVRHubTarget::RemoveAllListens() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   listeners_.clear();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <mutex>
 #include <set>
 
+#include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/types.h"
 
 namespace dqv {
@@ -36,8 +36,8 @@ class DQV_API CDVRHubTarget : public CHubListen {
   virtual void RemoveAllListens();
 
  private:
-  std::set<CHubListen*> listeners_;
-  std::recursive_mutex mutex_;
+  RecursiveMutex mutex_;  ///< A listener may call back in.
+  std::set<CHubListen*> listeners_ GUARDED_BY(mutex_);
 };
 
 }  // namespace dqv

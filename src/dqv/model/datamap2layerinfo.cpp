@@ -1,5 +1,6 @@
 #include "dqv/model/datamap2layerinfo.h"
 
+#include <mutex>
 #include <utility>
 
 namespace dqv {
@@ -7,6 +8,8 @@ namespace dqv {
 CDataMap2LayerInfo& CDataMap2LayerInfo::operator=(const CDataMap2LayerInfo& other) {
   if (this == &other) return *this;
   const std::scoped_lock lock(m_cs, other.m_cs);
+  m_cs.AssertHeld();
+  other.m_cs.AssertHeld();
   layers_ = other.layers_;
   m_nCurSelLayerIndex = other.m_nCurSelLayerIndex;
   return *this;

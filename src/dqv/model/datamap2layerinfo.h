@@ -40,12 +40,12 @@ class DQV_API CDataMap2LayerInfo {
 
   /// Hold it to read the index, or to make several calls one step.
   mutable CRITICAL_SECTION m_cs;
-  int m_nCurSelLayerIndex = -1;
+  int m_nCurSelLayerIndex GUARDED_BY(m_cs) = -1;
 
  private:
-  CLayerInfo* LayerWithHotspot(const CString& id);
+  CLayerInfo* LayerWithHotspot(const CString& id) REQUIRES(m_cs);
 
-  COwningList<CLayerInfo> layers_;
+  COwningList<CLayerInfo> layers_ GUARDED_BY(m_cs);
 };
 
 }  // namespace dqv

@@ -2,10 +2,10 @@
 
 #include "dqv/core/constants.h"
 #include "dqv/model/internal/inisection.h"
-#include "dqv/platform/base/escape.h"
-#include "dqv/platform/base/profile.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/escape.h"
+#include "dqv/platform/base/internal/profile.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

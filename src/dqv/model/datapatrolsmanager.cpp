@@ -1,8 +1,8 @@
 #include "dqv/model/datapatrolsmanager.h"
 
 #include "dqv/model/internal/xmlfile.h"
-#include "dqv/platform/base/escape.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/escape.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

@@ -1,9 +1,9 @@
 #include "dqv/model/iomanager.h"
 
 #include "dqv/core/dataenvironment.h"
+#include "dqv/platform/base/internal/profile.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/profile.h"
-#include "dqv/platform/base/save.h"
 
 namespace dqv {
 

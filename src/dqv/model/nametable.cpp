@@ -1,8 +1,8 @@
 #include "dqv/model/nametable.h"
 
 #include "dqv/model/internal/inisection.h"
-#include "dqv/platform/base/escape.h"
-#include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/internal/escape.h"
+#include "dqv/platform/base/internal/profile.h"
 
 namespace dqv {
 

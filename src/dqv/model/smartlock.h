@@ -1,18 +1,21 @@
 #pragma once
 
-#include <mutex>
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 
-using CRITICAL_SECTION = std::recursive_mutex;
+using CRITICAL_SECTION = RecursiveMutex;
 
 /// Holds a critical section for the length of a scope.
-class CSmartLock {
+class SCOPED_CAPABILITY CSmartLock {
  public:
-  explicit CSmartLock(CRITICAL_SECTION* section) : lock_(*section) {}
+  explicit CSmartLock(CRITICAL_SECTION* section) ACQUIRE(section) : section_(section) { section_->Lock(); }
+  CSmartLock(const CSmartLock&) = delete;
+  CSmartLock& operator=(const CSmartLock&) = delete;
+  ~CSmartLock() RELEASE() { section_->Unlock(); }
 
  private:
-  std::lock_guard<CRITICAL_SECTION> lock_;
+  CRITICAL_SECTION* section_;
 };
 
 }  // namespace dqv

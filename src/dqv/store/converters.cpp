@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "dqv/platform/base/escape.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/escape.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

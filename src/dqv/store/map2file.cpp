@@ -5,7 +5,7 @@
 
 #include "dqv/core/fsystemapi.h"
 #include "dqv/model/internal/xmlfile.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/store/qvdatainfo.h"
 #include "dqv/store/secretbox.h"
 

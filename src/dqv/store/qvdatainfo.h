@@ -124,6 +124,7 @@ class DQV_API CQvDataInfo : public CQvDataInfoSubject {
   CString m_strHddDefaultName;
 
  protected:
+  /// As `ReadData()`, from that file. The automatic group goes into the process's store even when this is another.
   void ReadData(const CString& path);
   void WriteData(const CString& path);
   /// Creates the default user when there is none.

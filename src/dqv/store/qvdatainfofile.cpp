@@ -2,7 +2,7 @@
 
 #include "dqv/core/constants.h"
 #include "dqv/core/fsystemapi.h"
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/store/converters.h"
 #include "dqv/store/internal/parentorder.h"
@@ -145,6 +145,9 @@ void CQvDataInfo::ReadData(const CString& path) {
     NoteLoadResult(UserFile(kGroupFile), false);
   }
   AddGroups(ItemsOf(root->GetGroups()), m_dataGroup);
+  // Into the process's store, not necessarily this one: the client keeps what it finds by itself under this group,
+  // and only in the store that it shows. A store that reads for some other purpose gets no group of its own, and its
+  // cars that name the group find no parent.
   AddAutomaticGroup(GetData()->m_dataGroup);
 
   SDataCarInfo car;

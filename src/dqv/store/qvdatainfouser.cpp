@@ -1,8 +1,8 @@
 // The central store's current user, and what that user keeps outside data.xml.
 
-#include "dqv/platform/base/escape.h"
-#include "dqv/platform/base/profile.h"
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/escape.h"
+#include "dqv/platform/base/internal/profile.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/store/internal/userfile.h"
 #include "dqv/store/qvdatainfo.h"
 

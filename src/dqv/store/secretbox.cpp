@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <unordered_set>
 
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
-#include "dqv/platform/base/base64.h"
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/base64.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 namespace {
@@ -23,18 +23,18 @@ constexpr std::size_t kOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox
 class UnopenedValues {
  public:
   void Add(const CString& value) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (!values_) values_ = std::make_unique<std::unordered_set<CString>>();
     values_->insert(value);
   }
   bool Contains(const CString& value) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     return values_ && values_->contains(value);
   }
 
  private:
-  std::mutex mutex_;
-  std::unique_ptr<std::unordered_set<CString>> values_;
+  Mutex mutex_;
+  std::unique_ptr<std::unordered_set<CString>> values_ GUARDED_BY(mutex_);
 };
 
 // Exists from the load on, so that it outlives a client's static object that saves in its destructor.

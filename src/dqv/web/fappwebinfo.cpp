@@ -1,7 +1,7 @@
 #include "dqv/web/fappwebinfo.h"
 
-#include "dqv/platform/base/event.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/event.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/thread.h"
 #include "dqv/web/internal/osname.h"
 #include "dqv/web/internal/webintervals.h"

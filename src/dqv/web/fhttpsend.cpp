@@ -2,8 +2,8 @@
 
 #include "dqv/core/fsystemapi.h"
 #include "dqv/platform/base/trace.h"
-#include "dqv/platform/net/http.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/http.h"
+#include "dqv/platform/net/internal/url.h"
 #include "dqv/web/internal/webintervals.h"
 
 namespace dqv {

@@ -8,12 +8,11 @@
 #include <QThread>
 #include <array>
 #include <clocale>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 
 #include "dqv/platform/base/descriptor.h"
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
+#include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/messagequeue.h"
@@ -30,12 +29,12 @@ constexpr auto kPatience = 20s;
 struct Host {
   enum class State { Idle, Changing, Running, Halted };
 
-  std::mutex mutex;
-  std::condition_variable changed;
-  State state = State::Idle;
-  int holders = 0;
-  std::thread::id thread;
-  std::deque<std::function<void()>> tasks;
+  Mutex mutex;
+  ConditionVariable changed;
+  State state GUARDED_BY(mutex) = State::Idle;
+  int holders GUARDED_BY(mutex) = 0;
+  std::thread::id thread;  ///< Set once, before the thread can use it.
+  std::deque<std::function<void()>> tasks GUARDED_BY(mutex);
 };
 
 Host& TheHost() {
@@ -46,14 +45,14 @@ Host& TheHost() {
 
 void SetState(Host::State state) {
   Host& host = TheHost();
-  const std::lock_guard lock(host.mutex);
+  const MutexLock lock(host.mutex);
   host.state = state;
-  host.changed.notify_all();
+  host.changed.NotifyAll();
 }
 
 bool IsHalted() {
   Host& host = TheHost();
-  const std::lock_guard lock(host.mutex);
+  const MutexLock lock(host.mutex);
   return host.state == Host::State::Halted;
 }
 
@@ -66,18 +65,16 @@ bool IsHalted() {
 void RunTasks() {
   Host& host = TheHost();
   for (;;) {
-    std::unique_lock lock(host.mutex);
+    MutexLock lock(host.mutex);
     if (host.tasks.empty() || host.state == Host::State::Changing) return;
     const std::function<void()> task = std::move(host.tasks.front());
     host.tasks.pop_front();
-    lock.unlock();
+    lock.Unlock();
     task();
   }
 }
 
-/// Needs the mutex.
-void Enqueue(std::function<void()> task, bool isOwn) {
-  Host& host = TheHost();
+void Enqueue(Host& host, std::function<void()> task, bool isOwn) REQUIRES(host.mutex) {
   if (host.state == Host::State::Halted) return;
   const bool isRunning = isOwn ? host.state == Host::State::Running : QCoreApplication::instance() != nullptr;
   if (isRunning || isOwn) host.tasks.push_back(std::move(task));
@@ -94,7 +91,7 @@ void TraceQtMessage(QtMsgType /*type*/, const QMessageLogContext& /*context*/, c
 
 void QuitIfUnheld() {
   Host& host = TheHost();
-  const std::lock_guard lock(host.mutex);
+  const MutexLock lock(host.mutex);
   if (host.holders > 0) return;
   host.state = Host::State::Changing;
   QCoreApplication::exit();
@@ -115,9 +112,9 @@ void RunOwnApplication() {
 
   QApplication::setQuitOnLastWindowClosed(false);
   {
-    const std::lock_guard lock(host.mutex);
+    const MutexLock lock(host.mutex);
     host.state = Host::State::Running;
-    Enqueue(QuitIfUnheld, true);
+    Enqueue(host, QuitIfUnheld, true);
   }
   QApplication::exec();
   SetState(Host::State::Changing);
@@ -127,10 +124,10 @@ void RunOwnApplication() {
   Host& host = TheHost();
   for (;;) {
     {
-      std::unique_lock lock(host.mutex);
+      const MutexLock lock(host.mutex);
       host.state = Host::State::Idle;
-      host.changed.notify_all();
-      host.changed.wait(lock, [&] { return host.holders > 0; });
+      host.changed.NotifyAll();
+      host.changed.Wait(host.mutex, [&]() REQUIRES(host.mutex) { return host.holders > 0; });
       host.state = Host::State::Changing;
     }
     const QtMessageHandler previous = qInstallMessageHandler(TraceQtMessage);
@@ -142,13 +139,13 @@ void RunOwnApplication() {
 /// A window that is still open must not run Qt's code while Qt's globals are destroyed.
 void HaltAtExit() {
   Host& host = TheHost();
-  std::unique_lock lock(host.mutex);
+  const MutexLock lock(host.mutex);
   if (host.state == Host::State::Idle || std::this_thread::get_id() == host.thread) {
     host.state = Host::State::Halted;
     return;
   }
-  Enqueue(Halt, true);
-  host.changed.wait_for(lock, 1s, [&] { return host.state == Host::State::Halted; });
+  Enqueue(host, Halt, true);
+  host.changed.WaitFor(host.mutex, 1s, [&]() REQUIRES(host.mutex) { return host.state == Host::State::Halted; });
 }
 
 /// Qt makes globals as it goes, and those are destroyed ahead of any earlier `atexit` handler. The main thread's own
@@ -160,9 +157,7 @@ void HaltFirstAtExit() {
   if (gettid() == getpid()) thread_local const Guard guard;
 }
 
-/// Needs the mutex.
-bool StartServing() try {
-  Host& host = TheHost();
+bool StartServing(Host& host) REQUIRES(host.mutex) try {
   HaltFirstAtExit();
   if (host.thread != std::thread::id()) return true;
   std::thread thread = StartThread(Serve);
@@ -194,28 +189,29 @@ void WaitInClientsLoop(const std::function<bool()>& isDone) {
 
 Application::Application() {
   Host& host = TheHost();
-  const std::lock_guard lock(host.mutex);
+  const MutexLock lock(host.mutex);
   const bool hasClientOne = host.state == Host::State::Idle && host.holders == 0 && QCoreApplication::instance();
-  isOwn_ = !hasClientOne && host.state != Host::State::Halted && StartServing();
+  isOwn_ = !hasClientOne && host.state != Host::State::Halted && StartServing(host);
   if (isOwn_) ++host.holders;
-  host.changed.notify_all();
+  host.changed.NotifyAll();
 }
 
 Application::~Application() {
   Host& host = TheHost();
-  std::unique_lock lock(host.mutex);
+  const MutexLock lock(host.mutex);
   if (!isOwn_ || --host.holders > 0) return;
-  if (host.state == Host::State::Running) Enqueue(QuitIfUnheld, true);
+  if (host.state == Host::State::Running) Enqueue(host, QuitIfUnheld, true);
   // Once this returns, the client is free to start an application of its own.
-  host.changed.wait_for(lock, kPatience, [&] {
+  host.changed.WaitFor(host.mutex, kPatience, [&]() REQUIRES(host.mutex) {
     return host.holders > 0 || host.state == Host::State::Idle || host.state == Host::State::Halted;
   });
 }
 
 void Application::Post(std::function<void()> task) const {
   if (IsCalledOnClientsThread()) return task();
-  const std::lock_guard lock(TheHost().mutex);
-  Enqueue(std::move(task), isOwn_);
+  Host& host = TheHost();
+  const MutexLock lock(host.mutex);
+  Enqueue(host, std::move(task), isOwn_);
 }
 
 bool Application::Run(std::function<void()> task) const {
@@ -224,12 +220,13 @@ bool Application::Run(std::function<void()> task) const {
   const auto isDone = std::make_shared<bool>(false);
   Post([task = std::move(task), isDone, &host] {
     task();
-    const std::lock_guard lock(host.mutex);
+    const MutexLock lock(host.mutex);
     *isDone = true;
-    host.changed.notify_all();
+    host.changed.NotifyAll();
   });
-  std::unique_lock lock(host.mutex);
-  host.changed.wait_for(lock, kPatience, [&] { return *isDone || host.state == Host::State::Halted; });
+  const MutexLock lock(host.mutex);
+  host.changed.WaitFor(host.mutex, kPatience,
+                       [&]() REQUIRES(host.mutex) { return *isDone || host.state == Host::State::Halted; });
   return *isDone;
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "dqv/platform/base/cstring.h"
-#include "dqv/platform/ui/pixmap.h"
+#include "dqv/platform/image/pixmap.h"
 
 namespace dqv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dqv/platform/ui/chooser.h"
+#include "dqv/platform/ui/internal/chooser.h"
 
 namespace dqv {
 

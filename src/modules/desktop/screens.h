@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dqv/platform/ui/screen.h"
+#include "dqv/platform/ui/internal/screen.h"
 
 namespace dqv {
 

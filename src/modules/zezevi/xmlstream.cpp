@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 #include "xmltext.h"
 
 namespace dqv {

@@ -1,7 +1,7 @@
 #include "xmltext.h"
 
 #include "dqv/platform/base/cstring.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "dqv/platform/base/descriptor.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 

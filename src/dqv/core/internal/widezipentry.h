@@ -7,7 +7,7 @@
 #include <istream>
 #include <optional>
 
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/save.h"
 
 namespace dqv {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "dqv/device/qvnetdevicemsg.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 

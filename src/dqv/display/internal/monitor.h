@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dqv/platform/ui/dc.h"
-#include "dqv/platform/ui/screen.h"
+#include "dqv/platform/ui/internal/screen.h"
 
 namespace dqv {
 

@@ -1,7 +1,7 @@
 #include "dqv/hub/internal/httpdevice.h"
 
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/save.h"
 
 namespace dqv {
 namespace {
@@ -34,14 +34,14 @@ std::shared_ptr<RecorderLink> HttpDevice::LinkOf(CProviderNetDevice* device) {
 int HttpDevice::OpenNetDevice(NetDeviceInfo* info) {
   if (info == nullptr) return 0;
   const auto link = std::make_shared<RecorderLink>(*info);
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   if (link_ != nullptr) link_->Cut();
   link_ = link;
   isOpen_ = false;
 
-  lock.unlock();
+  lock.Unlock();
   const bool isAccepted = link->Get("open").IsSuccess();
-  lock.lock();
+  lock.Lock();
 
   if (link_ != link) return 0;
   isOpen_ = isAccepted;
@@ -50,7 +50,7 @@ int HttpDevice::OpenNetDevice(NetDeviceInfo* info) {
 }
 
 int HttpDevice::CloseNetDevice() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (update_ != nullptr) update_->Stop();
   if (link_ != nullptr) link_->Cut();
   link_.reset();
@@ -81,7 +81,7 @@ int HttpDevice::SetConfig(int type, int /*channel*/, const char* file, int /*len
 }
 
 int HttpDevice::GetConfigState(int type, int* state, int* percent) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (type != kConfigUpdate || update_ == nullptr || state == nullptr || percent == nullptr) return 0;
   *state = update_->State();
   *percent = update_->Percent();
@@ -98,7 +98,7 @@ int HttpDevice::OpenTalk(int /*first*/, int /*second*/) { return Post("talk/open
 int HttpDevice::CloseTalk() { return Post("talk/close"); }
 
 std::shared_ptr<RecorderLink> HttpDevice::OpenLink() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   return isOpen_ ? link_ : nullptr;
 }
 
@@ -109,7 +109,7 @@ bool HttpDevice::Post(std::string_view operation, const QueryValues& values, std
 
 bool HttpDevice::StartUpdate(const CString& file) try {
   const auto source = std::make_shared<CFile>(file);
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (!isOpen_ || (update_ != nullptr && update_->State() == kTaskRunning && !update_->IsStopped())) return false;
   update_ = std::make_unique<Task>([request = link_->StreamRequest("update"), source, size = source->GetLength()](
                                        Task& task) { return SendUpdate(task, request, *source, size); });
@@ -119,7 +119,7 @@ bool HttpDevice::StartUpdate(const CString& file) try {
 }
 
 bool HttpDevice::StopUpdate() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (update_ == nullptr || update_->State() != kTaskRunning) return false;
   update_->Stop();
   return true;

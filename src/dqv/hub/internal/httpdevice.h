@@ -1,10 +1,9 @@
 #pragma once
 
-#include <mutex>
-
 #include "dqv/hub/internal/recorderlink.h"
 #include "dqv/hub/internal/task.h"
 #include "dqv/hub/provider.h"
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 
@@ -32,10 +31,11 @@ class HttpDevice final : public CProviderNetDevice {
   bool StartUpdate(const CString& file);
   bool StopUpdate();
 
-  std::mutex mutex_;                    ///< Never held while waiting for the network.
-  std::shared_ptr<RecorderLink> link_;  ///< Set as soon as an open begins, so that a close can end it.
-  bool isOpen_ = false;
-  std::unique_ptr<Task> update_;
+  Mutex mutex_;  ///< Never held while waiting for the network.
+  /// Set as soon as an open begins, so that a close can end it.
+  std::shared_ptr<RecorderLink> link_ GUARDED_BY(mutex_);
+  bool isOpen_ GUARDED_BY(mutex_) = false;
+  std::unique_ptr<Task> update_ GUARDED_BY(mutex_);
 };
 
 }  // namespace dqv

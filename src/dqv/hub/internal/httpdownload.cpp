@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "dqv/hub/internal/httpdevice.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {
@@ -67,7 +67,7 @@ int ReceiveClip(Task& task, HttpRequest request, const CString& path, const std:
 }  // namespace
 
 int HttpDownload::NetDownloadOpen(CProviderNetDevice* device, const CString& path, int type) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   Reset();
   link_ = type >= 0 && type <= kLastSourceType ? HttpDevice::LinkOf(device) : nullptr;
   source_ = {{"path", AnsiToUtf8(path).str()}, {"type", std::to_string(type)}};
@@ -77,7 +77,7 @@ int HttpDownload::NetDownloadOpen(CProviderNetDevice* device, const CString& pat
 
 int HttpDownload::NetDownloadFileStart(const CString& savePath, const CString& recorderName, COleDateTime* start,
                                        COleDateTime* end, int channelMask) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   Reset();
   if (link_ == nullptr || savePath.IsEmpty() || start == nullptr || end == nullptr || !(*start <= *end)) return 0;
 
@@ -98,7 +98,7 @@ int HttpDownload::NetDownloadFileStart(const CString& savePath, const CString& r
 }
 
 int HttpDownload::GetNetDownloadFileState(std::uint64_t& whole, std::uint64_t& done) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   whole = done = 0;
   if (transfer_ == nullptr) return state_;
   // In this order a finished clip has all its bytes, and the part never exceeds the whole.
@@ -109,7 +109,7 @@ int HttpDownload::GetNetDownloadFileState(std::uint64_t& whole, std::uint64_t& d
 }
 
 int HttpDownload::SetNetDownloadInfo(int question, int isYes, int /*reserved*/) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (state_ == kTaskFailed || (isYes != 0 && question != state_)) return 0;
   state_ = kTaskFailed;
   if (isYes != 0 && question == kDownloadFileExists) Transfer(true);
@@ -118,7 +118,7 @@ int HttpDownload::SetNetDownloadInfo(int question, int isYes, int /*reserved*/) 
 }
 
 int HttpDownload::NetDownloadClose() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (transfer_ != nullptr) transfer_->End();
   // A clip that is being synced cannot be stopped any more, and its owner must be able to learn that it arrived.
   if (transfer_ == nullptr || transfer_->State() != kTaskFinished) Reset();

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <mutex>
-
 #include "dqv/hub/internal/recorderlink.h"
 #include "dqv/hub/internal/task.h"
 #include "dqv/hub/provider.h"
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 
@@ -22,18 +21,18 @@ class HttpDownload final : public CProviderNetDownload {
   int NetDownloadClose() override;
 
  private:
-  void Reset();
-  void AskOrTransfer();
-  void Transfer(bool mayReplace);
+  void Reset() REQUIRES(mutex_);
+  void AskOrTransfer() REQUIRES(mutex_);
+  void Transfer(bool mayReplace) REQUIRES(mutex_);
 
-  std::mutex mutex_;
-  std::shared_ptr<RecorderLink> link_;
-  QueryValues source_;
-  std::string sourceText_;  ///< The kind and the path, as a clip file records them.
-  HttpRequest request_;
-  CString file_;
-  int state_ = kTaskFailed;  ///< Counts while there is no transfer.
-  std::unique_ptr<Task> transfer_;
+  Mutex mutex_;
+  std::shared_ptr<RecorderLink> link_ GUARDED_BY(mutex_);
+  QueryValues source_ GUARDED_BY(mutex_);
+  std::string sourceText_ GUARDED_BY(mutex_);  ///< The kind and the path, as a clip file records them.
+  HttpRequest request_ GUARDED_BY(mutex_);
+  CString file_ GUARDED_BY(mutex_);
+  int state_ GUARDED_BY(mutex_) = kTaskFailed;  ///< Counts while there is no transfer.
+  std::unique_ptr<Task> transfer_ GUARDED_BY(mutex_);
 };
 
 }  // namespace dqv

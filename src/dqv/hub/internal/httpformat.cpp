@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "dqv/hub/internal/httpdevice.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {

@@ -4,14 +4,14 @@
 
 #include "dqv/hub/internal/hubintervals.h"
 #include "dqv/hub/internal/messagereader.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/url.h"
 
 namespace dqv {
 
 DWORD HttpMessages::GetProviderSupport(int first, int /*second*/) { return first == kSupportWholeTexts ? 1 : 0; }
 
 int HttpMessages::RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback) {
-  const std::lock_guard lock(callbackMutex_);
+  const MutexLock lock(callbackMutex_);
   user_ = user;
   callback_ = callback;
   return 1;
@@ -33,7 +33,7 @@ int HttpMessages::CloseMsgServer() {
 
 int HttpMessages::Listen(Task& task) {
   MessageReader reader([this](Tamso_MsgInfo& message, const CString& recorderId) {
-    const std::lock_guard lock(callbackMutex_);
+    const MutexLock lock(callbackMutex_);
     std::string id = recorderId.Bytes();
     if (callback_ != nullptr) callback_(user_, &message, id.data());
   });

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <mutex>
 #include <optional>
 
 #include "dqv/hub/internal/task.h"
 #include "dqv/hub/provider.h"
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 
@@ -23,9 +23,9 @@ class HttpMessages final : public CProviderNetManage {
  private:
   int Listen(Task& task);
 
-  std::mutex callbackMutex_;
-  std::uintptr_t user_ = 0;
-  MsgCallBack callback_ = nullptr;
+  Mutex callbackMutex_;
+  std::uintptr_t user_ GUARDED_BY(callbackMutex_) = 0;
+  MsgCallBack callback_ GUARDED_BY(callbackMutex_) = nullptr;
   Utf8Text origin_;
   /// Where the stream of the server at `origin_` stands, once it has said. The stream's thread owns both while it runs.
   std::optional<std::uint64_t> lastNumber_;

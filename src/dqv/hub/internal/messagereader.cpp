@@ -5,8 +5,8 @@
 
 #include "dqv/core/fsystemapi.h"
 #include "dqv/core/internal/json.h"
-#include "dqv/platform/base/text.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/base/internal/text.h"
+#include "dqv/platform/net/internal/url.h"
 
 namespace dqv {
 namespace {

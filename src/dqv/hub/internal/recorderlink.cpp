@@ -1,7 +1,7 @@
 #include "dqv/hub/internal/recorderlink.h"
 
 #include "dqv/hub/internal/hubintervals.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

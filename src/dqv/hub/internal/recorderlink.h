@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dqv/hub/hubtypes.h"
-#include "dqv/platform/net/http.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/http.h"
+#include "dqv/platform/net/internal/url.h"
 
 namespace dqv {
 

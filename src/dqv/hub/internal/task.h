@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "dqv/hub/hubtypes.h"
-#include "dqv/platform/base/event.h"
-#include "dqv/platform/net/http.h"
+#include "dqv/platform/base/internal/event.h"
+#include "dqv/platform/net/internal/http.h"
 
 namespace dqv {
 

@@ -2,11 +2,11 @@
 
 #include <unordered_set>
 
-#include "dqv/platform/base/escape.h"
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/profile.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/escape.h"
+#include "dqv/platform/base/internal/profile.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 

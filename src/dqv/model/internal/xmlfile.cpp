@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

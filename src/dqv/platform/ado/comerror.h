@@ -32,6 +32,8 @@ enum ErrorValueEnum : int {
 class DQV_API _com_error : public std::exception {
  public:
   _com_error(ErrorValueEnum code, const char* message) : code_(code), message_(message) {}
+  /// Defined out of line, so that only this library has the class's type information.
+  ~_com_error() override;
 
   ErrorValueEnum Error() const { return code_; }
   const char* ErrorMessage() const { return message_; }

@@ -6,7 +6,7 @@
 #include "dqv/platform/ado/internal/roweditor.h"
 #include "dqv/platform/ado/internal/rowsetfile.h"
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/save.h"
 
 namespace dqv::ado {
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <span>
 
 #include "dqv/platform/base/cstring.h"
 
@@ -49,6 +50,58 @@ bool IsLeadByte(UINT codePage, unsigned byte) {
 
 bool IsTrailByte(unsigned byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
+/// Codes from `first` to `last`, row by row: lead bytes from the first's to the last's, and in each row the second
+/// bytes from the first's to the last's.
+struct CodeBlock {
+  std::uint16_t first;
+  std::uint16_t last;
+};
+
+// The blocks of user-defined characters, in the order in which the system gives them the private-use area from U+E000
+// on. iconv leaves most of them out, but files, recorders and user names have them. GBK's three areas are followed by
+// the gaps of its standard set, one row each.
+constexpr CodeBlock kGbkUserDefined[] = {
+    {0xAAA1, 0xAFFE}, {0xF8A1, 0xFEFE}, {0xA140, 0xA7A0}, {0xA2AB, 0xA2B0}, {0xA2E3, 0xA2E4}, {0xA2EF, 0xA2F0},
+    {0xA2FD, 0xA2FE}, {0xA4F4, 0xA4FE}, {0xA5F7, 0xA5FE}, {0xA6B9, 0xA6C0}, {0xA6D9, 0xA6DF}, {0xA6EC, 0xA6ED},
+    {0xA6F3, 0xA6F3}, {0xA6F6, 0xA6FE}, {0xA7C2, 0xA7D0}, {0xA7F2, 0xA7FE}, {0xA896, 0xA8A0}, {0xA8BC, 0xA8BC},
+    {0xA8BF, 0xA8BF}, {0xA8C1, 0xA8C4}, {0xA8EA, 0xA8FE}, {0xA958, 0xA958}, {0xA95B, 0xA95B}, {0xA95D, 0xA95F},
+    {0xA989, 0xA995}, {0xA997, 0xA9A3}, {0xA9F0, 0xA9FE}, {0xD7FA, 0xD7FE}, {0xFE50, 0xFEA0}};
+constexpr CodeBlock kBig5UserDefined[] = {
+    {0xFA40, 0xFEFE}, {0x8E40, 0xA0FE}, {0x8140, 0x8DFE}, {0xC6A1, 0xC6FE}, {0xC740, 0xC8FE}};
+constexpr CodeBlock kKoreanUserDefined[] = {{0xC9A1, 0xC9FE}, {0xFEA1, 0xFEFE}};
+
+std::span<const CodeBlock> UserDefinedBlocks(UINT codePage) {
+  switch (codePage) {
+    case 936:
+      return kGbkUserDefined;
+    case 949:
+      return kKoreanUserDefined;
+    case 950:
+      return kBig5UserDefined;
+    default:
+      return {};
+  }
+}
+
+/// Big5 has no second bytes from 0x80 to 0xA0.
+bool IsTrailByteOf(UINT codePage, unsigned byte) {
+  return IsTrailByte(byte) && (codePage != 950 || byte < 0x80 || byte > 0xA0);
+}
+
+void AddUserDefined(UINT codePage, Tables& tables) {
+  char16_t unicode = 0xE000;
+  for (const auto [first, last] : UserDefinedBlocks(codePage)) {
+    for (unsigned lead = first >> 8U; lead <= last >> 8U; ++lead) {
+      for (unsigned trail = first & 0xFFU; trail <= (last & 0xFFU); ++trail) {
+        if (!IsTrailByteOf(codePage, trail)) continue;
+        const unsigned code = lead << 8 | trail;
+        tables.toUnicode[code] = unicode;
+        tables.toAnsi[unicode++] = static_cast<std::uint16_t>(code);
+      }
+    }
+  }
+}
+
 char16_t Translate(iconv_t converter, std::string bytes) {
   std::array<char32_t, 2> output{};
   char* in = bytes.data();
@@ -81,6 +134,7 @@ std::unique_ptr<Tables> BuildTables(UINT codePage) {
     }
   }
   iconv_close(converter);
+  AddUserDefined(codePage, *tables);
   return tables;
 }
 
@@ -129,7 +183,6 @@ bool SetAnsiCodePage(UINT codePage, WORD language) {
   activeLanguage = language;
   return true;
 }
-
 
 WORD GetDefaultLanguage() { return activeLanguage; }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {
@@ -43,7 +43,6 @@ int CString::Replace(std::string_view from, std::string_view to) {
 }
 
 CString& CString::MakeUpper() { return *this = ToUpper(text_); }
-
 
 CString& CString::Trim() { return *this = Trimmed(text_); }
 

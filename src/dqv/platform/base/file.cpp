@@ -15,6 +15,8 @@ namespace dqv {
 CFileException::CFileException(int error, const CString& path)
     : std::system_error(error, std::generic_category(), AnsiToUtf8(path).str()), m_strFileName(path) {}
 
+CFileException::~CFileException() = default;
+
 CFile::CFile(const CString& path) {
   if (!Open(path)) throw CFileException(errno, path);
 }

@@ -15,6 +15,8 @@ namespace dqv {
 class DQV_API CFileException : public std::system_error {
  public:
   CFileException(int error, const CString& path);
+  /// Defined out of line, so that only this library has the class's type information.
+  ~CFileException() override;
 
   CString m_strFileName;
 };

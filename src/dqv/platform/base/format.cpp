@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "dqv/platform/base/internal/classiclocale.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

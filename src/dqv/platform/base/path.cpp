@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

@@ -2,13 +2,83 @@
 
 #include <sys/mman.h>
 
+#include <unordered_map>
+
+#include "dqv/platform/base/mutex.h"
+
 namespace dqv {
+
+struct internal::ThreadLife {
+  bool hasEnded = false;
+  bool runsOn = false;
+};
+
 namespace {
+
+using internal::ThreadLife;
+
+/// The threads of `StartThread` that are running, and how many of them were let run on.
+struct Threads {
+  Mutex mutex;
+  ConditionVariable changed;
+  std::unordered_map<std::thread::id, std::shared_ptr<ThreadLife>> running GUARDED_BY(mutex);
+  int runningOn GUARDED_BY(mutex) = 0;
+};
+
+Threads& TheThreads() {
+  // Never destroyed, since a thread that runs on may end after the globals.
+  static Threads& threads = *new Threads;
+  return threads;
+}
 
 // Only address space until a handler runs on it. Reading debug information is what needs the room.
 constexpr std::size_t kSize = 512 << 10;
 
 }  // namespace
+
+std::shared_ptr<ThreadLife> internal::NewThreadLife() { return std::make_shared<ThreadLife>(); }
+
+void internal::ThreadBegan(std::thread::id id, std::shared_ptr<ThreadLife> life) {
+  Threads& threads = TheThreads();
+  const MutexLock lock(threads.mutex);
+  // The thread may have ended already; its id cannot have been given again, since nobody has joined it yet.
+  if (!life->hasEnded) threads.running.emplace(id, std::move(life));
+}
+
+void internal::ThreadEnded(ThreadLife& life) {
+  Threads& threads = TheThreads();
+  const MutexLock lock(threads.mutex);
+  life.hasEnded = true;
+  threads.running.erase(std::this_thread::get_id());
+  if (life.runsOn && --threads.runningOn == 0) threads.changed.NotifyAll();
+}
+
+void LetRunOn(std::thread thread) {
+  Threads& threads = TheThreads();
+  {
+    const MutexLock lock(threads.mutex);
+    if (const auto found = threads.running.find(thread.get_id()); found != threads.running.end()) {
+      found->second->runsOn = true;
+      ++threads.runningOn;
+      thread.detach();
+      return;
+    }
+  }
+  thread.join();
+}
+
+int ThreadsRunningOn() {
+  Threads& threads = TheThreads();
+  const MutexLock lock(threads.mutex);
+  return threads.runningOn;
+}
+
+bool AwaitThreadsRunningOn(std::chrono::milliseconds timeout) {
+  Threads& threads = TheThreads();
+  const MutexLock lock(threads.mutex);
+  return threads.changed.WaitFor(threads.mutex, timeout,
+                                 [&]() REQUIRES(threads.mutex) { return threads.runningOn == 0; });
+}
 
 SignalStack::SignalStack() {
   if (sigaltstack(nullptr, &earlier_) != 0 || earlier_.ss_size >= kSize) return;

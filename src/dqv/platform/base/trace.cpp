@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 #include <utility>
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 namespace {
@@ -17,8 +17,8 @@ constexpr bool kIsDebugBuild = true;
 #endif
 
 struct Tracer {
-  std::recursive_mutex mutex;  // A sink may call code that traces.
-  TraceSink sink;
+  RecursiveMutex mutex;  // A sink may call code that traces.
+  TraceSink sink GUARDED_BY(mutex);
 };
 
 Tracer& TheTracer() {
@@ -46,13 +46,13 @@ void WriteToStandardError(std::string_view text) {
 
 TraceSink SetTraceSink(TraceSink sink) {
   Tracer& tracer = TheTracer();
-  const std::lock_guard lock(tracer.mutex);
+  const MutexLock lock(tracer.mutex);
   return std::exchange(tracer.sink, std::move(sink));
 }
 
 void WriteTrace(std::string_view text) {
   Tracer& tracer = TheTracer();
-  const std::lock_guard lock(tracer.mutex);
+  const MutexLock lock(tracer.mutex);
   if (tracer.sink) {
     tracer.sink(text);
   } else {

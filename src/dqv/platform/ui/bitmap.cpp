@@ -1,18 +1,19 @@
 #include "dqv/platform/ui/bitmap.h"
 
 #include <map>
-#include <mutex>
+#include <new>
 
-#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/base/mutex.h"
+#include "dqv/platform/image/bmpfile.h"
 #include "dqv/platform/ui/resource.h"
 
 namespace dqv {
 namespace {
 
 struct BitmapTable {
-  std::mutex mutex;
-  std::map<HBITMAP, Pixmap> entries;
-  std::uintptr_t lastHandle = 0;
+  Mutex mutex;
+  std::map<HBITMAP, Pixmap> entries GUARDED_BY(mutex);
+  std::uintptr_t lastHandle GUARDED_BY(mutex) = 0;
 };
 
 BitmapTable& Bitmaps() {
@@ -23,24 +24,26 @@ BitmapTable& Bitmaps() {
 
 }  // namespace
 
-HBITMAP CreateBitmap(Pixmap pixels) {
+HBITMAP CreateBitmap(Pixmap pixels) try {
   if (!pixels) return nullptr;
   BitmapTable& table = Bitmaps();
-  const std::lock_guard lock(table.mutex);
+  const MutexLock lock(table.mutex);
   auto* const handle = reinterpret_cast<HBITMAP>(++table.lastHandle);
   table.entries.emplace(handle, std::move(pixels));
   return handle;
+} catch (const std::bad_alloc&) {
+  return nullptr;
 }
 
 BOOL DeleteObject(HBITMAP bitmap) {
   BitmapTable& table = Bitmaps();
-  const std::lock_guard lock(table.mutex);
+  const MutexLock lock(table.mutex);
   return table.entries.erase(bitmap) > 0;
 }
 
 Pixmap PixelsOf(HBITMAP bitmap) {
   BitmapTable& table = Bitmaps();
-  const std::lock_guard lock(table.mutex);
+  const MutexLock lock(table.mutex);
   const auto found = table.entries.find(bitmap);
   return found != table.entries.end() ? found->second : Pixmap();
 }

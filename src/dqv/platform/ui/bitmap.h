@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dqv/platform/ui/pixmap.h"
+#include "dqv/platform/image/pixmap.h"
 
 namespace dqv {
 
@@ -10,7 +10,7 @@ class CDC;
 /// a null one. Any thread may make, find and delete bitmaps; the pixels of one have no lock.
 using HBITMAP = struct BitmapHandle*;
 
-/// The caller owns the result. Null for a null pixmap.
+/// The caller owns the result. Null for a null pixmap, and when the memory is missing.
 DQV_API HBITMAP CreateBitmap(Pixmap pixels);
 DQV_API BOOL DeleteObject(HBITMAP bitmap);
 /// The bitmap's own pixels, not a copy. Null when there is no such bitmap.

@@ -1,8 +1,8 @@
 #include "dqv/platform/ui/dialog.h"
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/rawbytes.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/ui/internal/desktop.h"
-#include "dqv/platform/ui/internal/rawbytes.h"
 
 namespace dqv {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/specialfolder.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {

@@ -1,6 +1,6 @@
 #include "dqv/platform/ui/messagebox.h"
 
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/internal/desktop.h"

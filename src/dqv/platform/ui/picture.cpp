@@ -1,9 +1,11 @@
 #include "dqv/platform/ui/picture.h"
 
-#include "dqv/platform/ui/bmpfile.h"
-#include "dqv/platform/ui/giffile.h"
-#include "dqv/platform/ui/internal/jpegfile.h"
-#include "dqv/platform/ui/screen.h"
+#include <new>
+
+#include "dqv/platform/image/bmpfile.h"
+#include "dqv/platform/image/internal/giffile.h"
+#include "dqv/platform/image/internal/jpegfile.h"
+#include "dqv/platform/ui/internal/screen.h"
 
 namespace dqv {
 BOOL IPicture::Render(CDC* context, int x, int y) const {
@@ -14,12 +16,14 @@ PicturePtr MakePicture(const Pixmap& pixels, bool hasAlpha) {
   return PicturePtr(pixels ? new IPicture(pixels, hasAlpha) : nullptr);
 }
 
-PicturePtr LoadPicture(std::string_view file) {
+PicturePtr LoadPicture(std::string_view file) try {
   if (const GifFrames gif = SplitGif(file, 1); !gif.frames.empty())
-    return MakePicture(DecodeGifFrame(gif.frames[0]), true);
+    return MakePicture(DecodeGifPicture(gif.frames[0], gif.screen), true);
   if (const Pixmap icon = DecodeIcon(file)) return MakePicture(icon, true);
   if (const Pixmap bitmap = DecodeBmp(file)) return MakePicture(bitmap, false);
   return MakePicture(DecodeJpeg(file), false);
+} catch (const std::bad_alloc&) {
+  return nullptr;
 }
 
 }  // namespace dqv

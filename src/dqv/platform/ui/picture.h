@@ -38,8 +38,9 @@ using PicturePtr = std::unique_ptr<IPicture, PictureReleaser>;
 /// Null for null pixels.
 DQV_API PicturePtr MakePicture(const Pixmap& pixels, bool hasAlpha);
 
-/// The first picture in the bytes of a BMP, ICO, JPEG or GIF file. Null for anything else, and for one that is cut,
-/// damaged or larger than `Pixmap::kMostPixels`. Any thread may call, and no display is needed.
+/// The first picture in the bytes of a BMP, ICO, JPEG or GIF file; a GIF's has the size of its screen. Null for
+/// anything else, for one that is cut, damaged or larger than `Pixmap::kMostPixels`, and when the memory is missing.
+/// Any thread may call, and no display is needed.
 DQV_API PicturePtr LoadPicture(std::string_view file);
 
 }  // namespace dqv

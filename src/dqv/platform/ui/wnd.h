@@ -2,8 +2,8 @@
 
 #include "dqv/platform/base/cstring.h"
 #include "dqv/platform/base/geometry.h"
+#include "dqv/platform/image/pixmap.h"
 #include "dqv/platform/ui/messagequeue.h"
-#include "dqv/platform/ui/pixmap.h"
 
 class QWidget;
 

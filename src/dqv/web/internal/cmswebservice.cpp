@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "dqv/core/dataenvironment.h"
-#include "dqv/platform/base/text.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/base/internal/text.h"
+#include "dqv/platform/net/internal/url.h"
 #include "dqv/web/internal/webintervals.h"
 
 namespace dqv::CmsWebService {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dqv/platform/base/cstring.h"
-#include "dqv/platform/net/http.h"
+#include "dqv/platform/net/internal/http.h"
 
 namespace dqv::CmsWebService {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dqv/platform/base/cstring.h"
-#include "dqv/platform/net/http.h"
+#include "dqv/platform/net/internal/http.h"
 
 namespace dqv {
 

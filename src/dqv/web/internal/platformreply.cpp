@@ -4,7 +4,7 @@
 
 #include "dqv/core/internal/json.h"
 #include "dqv/core/stringsplit.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/store/internal/parentorder.h"
 
 namespace dqv {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dqv/platform/net/http.h"
+#include "dqv/platform/net/internal/http.h"
 
 namespace dqv {
 

@@ -1,7 +1,7 @@
 #include "dqv/web/internal/webrequest.h"
 
 #include "dqv/core/internal/json.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/url.h"
 #include "dqv/web/fhttpsend.h"
 
 namespace dqv {

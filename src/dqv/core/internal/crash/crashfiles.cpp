@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "dqv/core/internal/fixedsize.h"
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
 
 namespace dqv {
 namespace {

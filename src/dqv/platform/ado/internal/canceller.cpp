@@ -11,23 +11,23 @@ Watchdog::Watchdog(std::function<void()> interrupt)
 
 Watchdog::~Watchdog() {
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     isEnding_ = true;
   }
-  changed_.notify_one();
+  changed_.NotifyOne();
   thread_.join();
 }
 
 void Watchdog::Start(long seconds) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   deadline_ = seconds > 0 ? Clock::now() + std::chrono::seconds(std::min<long>(seconds, INT32_MAX)) : kNever;
   if (deadline_ >= wakeUp_) return;
   wakeUp_ = deadline_;
-  changed_.notify_one();
+  changed_.NotifyOne();
 }
 
 bool Watchdog::Stop() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   deadline_ = kNever;
   return std::exchange(hasExpired_, false);
 }
@@ -35,7 +35,7 @@ bool Watchdog::Stop() {
 void Watchdog::Watch() {
   // An interrupt that falls between two steps of the driver is lost, so it is repeated.
   constexpr std::chrono::milliseconds kRepeatAfter(100);
-  std::unique_lock lock(mutex_);
+  const MutexLock lock(mutex_);
   while (!isEnding_) {
     const Clock::time_point now = Clock::now();
     if (now >= deadline_) {
@@ -44,7 +44,7 @@ void Watchdog::Watch() {
       interrupt_();
     }
     if (now >= wakeUp_) wakeUp_ = deadline_;
-    changed_.wait_until(lock, Clock::time_point(wakeUp_));
+    changed_.WaitUntil(mutex_, Clock::time_point(wakeUp_));
   }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
+
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv::ado {
 
@@ -26,18 +26,18 @@ class Canceller {
   };
 
   void Cancel() {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (interrupt_) interrupt_();
   }
 
  private:
   void Set(std::function<void()> interrupt) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     interrupt_ = std::move(interrupt);
   }
 
-  std::mutex mutex_;
-  std::function<void()> interrupt_;
+  Mutex mutex_;
+  std::function<void()> interrupt_ GUARDED_BY(mutex_);
 };
 
 /// Enforces time-outs for a driver that ignores them. Starting and stopping it costs a lock and no system call.
@@ -59,12 +59,12 @@ class Watchdog {
   void Watch();
 
   std::function<void()> interrupt_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  Clock::time_point deadline_ = kNever;
-  Clock::time_point wakeUp_ = kNever;
-  bool hasExpired_ = false;
-  bool isEnding_ = false;
+  Mutex mutex_;
+  ConditionVariable changed_;
+  Clock::time_point deadline_ GUARDED_BY(mutex_) = kNever;
+  Clock::time_point wakeUp_ GUARDED_BY(mutex_) = kNever;
+  bool hasExpired_ GUARDED_BY(mutex_) = false;
+  bool isEnding_ GUARDED_BY(mutex_) = false;
   std::thread thread_;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dqv/platform/ado/internal/tokens.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv::ado {
 namespace {

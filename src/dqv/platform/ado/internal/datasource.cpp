@@ -10,8 +10,8 @@
 #include "dqv/platform/ado/internal/connectionstring.h"
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv::ado {
 namespace {

@@ -1,6 +1,6 @@
 #include "dqv/platform/ado/internal/selectshape.h"
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv::ado {
 namespace {

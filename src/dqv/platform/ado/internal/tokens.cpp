@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv::ado {
 

@@ -11,7 +11,7 @@
 #include "dqv/platform/ado/comerror.h"
 #include "dqv/platform/ado/enums.h"
 #include "dqv/platform/ado/variant.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv::ado {
 

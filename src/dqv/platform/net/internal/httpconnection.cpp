@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/url.h"
 
 namespace dqv {
 

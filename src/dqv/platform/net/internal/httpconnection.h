@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "dqv/platform/net/http.h"
+#include "dqv/platform/net/internal/http.h"
 
 namespace dqv {
 

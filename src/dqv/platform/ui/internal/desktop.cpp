@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
 
 namespace dqv {
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "dqv/platform/ui/chooser.h"
+#include "dqv/platform/image/pixmap.h"
 #include "dqv/platform/ui/font.h"
+#include "dqv/platform/ui/internal/chooser.h"
+#include "dqv/platform/ui/internal/screen.h"
 #include "dqv/platform/ui/messagequeue.h"
-#include "dqv/platform/ui/pixmap.h"
-#include "dqv/platform/ui/screen.h"
 
 class QWidget;
 

@@ -18,10 +18,10 @@ struct WindowTable {
     std::shared_ptr<ThreadQueue> queue;
   };
 
-  std::mutex mutex;  // Taken before any queue's own.
-  std::map<HWND, Entry> entries;
-  std::uintptr_t lastHandle = 0;
-  std::shared_ptr<ThreadQueue> mainQueue;
+  Mutex mutex;  // Taken before any queue's own.
+  std::map<HWND, Entry> entries GUARDED_BY(mutex);
+  std::uintptr_t lastHandle GUARDED_BY(mutex) = 0;
+  std::shared_ptr<ThreadQueue> mainQueue GUARDED_BY(mutex);
 };
 
 WindowTable& Windows() {
@@ -52,7 +52,7 @@ ThreadQueue& ThreadQueue::Current() {
   if (gettid() == getpid()) {
     // Static objects outlive the thread-local ones, and may still show a message or stop a timer.
     WindowTable& table = Windows();
-    const std::lock_guard lock(table.mutex);
+    const MutexLock lock(table.mutex);
     table.mainQueue = queue;
   }
   return *(ownQueue = queue.get());
@@ -61,7 +61,7 @@ ThreadQueue& ThreadQueue::Current() {
 HWND ThreadQueue::AddWindow(CWnd* window, HWND parent) {
   std::shared_ptr<ThreadQueue> queue = Current().shared_from_this();
   WindowTable& table = Windows();
-  const std::lock_guard lock(table.mutex);
+  const MutexLock lock(table.mutex);
   auto* const handle = reinterpret_cast<HWND>(++table.lastHandle);
   table.entries.emplace(handle, WindowTable::Entry{window, parent, std::move(queue)});
   return handle;
@@ -71,12 +71,12 @@ void ThreadQueue::RemoveWindow(HWND window) {
   std::vector<Message> dropped;
   {
     WindowTable& table = Windows();
-    const std::lock_guard tableLock(table.mutex);
+    const MutexLock tableLock(table.mutex);
     const auto removed = table.entries.extract(window);
     if (removed.empty()) return;
 
     ThreadQueue& queue = *removed.mapped().queue;
-    const std::lock_guard lock(queue.mutex_);
+    const MutexLock lock(queue.mutex_);
     const auto isForWindow = [&](const auto& item) { return item.window == window; };
     std::ranges::copy_if(queue.posted_, std::back_inserter(dropped), isForWindow);
     std::erase_if(queue.posted_, isForWindow);
@@ -88,20 +88,20 @@ void ThreadQueue::RemoveWindow(HWND window) {
 
 bool ThreadQueue::HasWindow(HWND window) {
   WindowTable& table = Windows();
-  const std::lock_guard lock(table.mutex);
+  const MutexLock lock(table.mutex);
   return table.entries.contains(window);
 }
 
 CWnd* ThreadQueue::FindOwnWindow(HWND window) {
   WindowTable& table = Windows();
-  const std::lock_guard lock(table.mutex);
+  const MutexLock lock(table.mutex);
   const auto found = table.entries.find(window);
   return found != table.entries.end() && found->second.queue.get() == ownQueue ? found->second.window : nullptr;
 }
 
 std::vector<HWND> ThreadQueue::ChildrenOf(HWND parent) {
   WindowTable& table = Windows();
-  const std::lock_guard lock(table.mutex);
+  const MutexLock lock(table.mutex);
   std::vector<HWND> children;
   for (const auto& [handle, entry] : table.entries) {
     if (entry.parent == parent) children.push_back(handle);
@@ -111,12 +111,12 @@ std::vector<HWND> ThreadQueue::ChildrenOf(HWND parent) {
 
 bool ThreadQueue::Post(const Message& message) {
   WindowTable& table = Windows();
-  const std::lock_guard tableLock(table.mutex);
+  const MutexLock tableLock(table.mutex);
   const auto found = table.entries.find(message.window);
   if (found == table.entries.end()) return false;
 
   ThreadQueue& queue = *found->second.queue;
-  const std::lock_guard lock(queue.mutex_);
+  const MutexLock lock(queue.mutex_);
   queue.posted_.push_back(message);
   if (queue.posted_.size() == 1) queue.Arm();
   return true;
@@ -125,13 +125,13 @@ bool ThreadQueue::Post(const Message& message) {
 void ThreadQueue::SetTimer(HWND window, UINT id, std::chrono::milliseconds interval) {
   KillTimer(window, id);
   interval = std::max(interval, std::chrono::milliseconds(1));
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   timers_.push_back({window, id, interval, Clock::now() + interval});
   Arm();
 }
 
 bool ThreadQueue::KillTimer(HWND window, UINT id) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   const bool existed = std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; }) > 0;
   Arm();
   return existed;
@@ -142,7 +142,7 @@ int ThreadQueue::Pump() {
   const Clock::time_point start = Clock::now();
   std::size_t waiting = 0;
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     waiting = posted_.size();
   }
   int delivered = 0;
@@ -154,7 +154,7 @@ int ThreadQueue::Pump() {
 }
 
 std::optional<ThreadQueue::Message> ThreadQueue::TakePosted() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (posted_.empty()) return std::nullopt;
   const Message message = posted_.front();
   posted_.pop_front();
@@ -163,7 +163,7 @@ std::optional<ThreadQueue::Message> ThreadQueue::TakePosted() {
 }
 
 std::optional<ThreadQueue::Message> ThreadQueue::TakeTick(Clock::time_point dueBy) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   const auto timer = std::ranges::min_element(timers_, {}, &Timer::due);
   if (timer == timers_.end() || timer->due > dueBy) return std::nullopt;
   timer->due = Clock::now() + timer->interval;

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "dqv/platform/base/descriptor.h"
+#include "dqv/platform/base/mutex.h"
 #include "dqv/platform/ui/messagequeue.h"
 
 namespace dqv {
@@ -54,13 +54,13 @@ class ThreadQueue : public std::enable_shared_from_this<ThreadQueue> {
 
   std::optional<Message> TakePosted();
   std::optional<Message> TakeTick(Clock::time_point dueBy);
-  /// Makes the descriptor readable from the moment at which there is something to deliver. Needs `mutex_`.
-  void Arm();
+  /// Makes the descriptor readable from the moment at which there is something to deliver.
+  void Arm() REQUIRES(mutex_);
 
   Descriptor wake_;
-  std::mutex mutex_;
-  std::deque<Message> posted_;
-  std::vector<Timer> timers_;
+  Mutex mutex_;
+  std::deque<Message> posted_ GUARDED_BY(mutex_);
+  std::vector<Timer> timers_ GUARDED_BY(mutex_);
 };
 
 }  // namespace dqv

@@ -1,4 +1,4 @@
-#include "dqv/platform/base/base64.h"
+#include "dqv/platform/base/internal/base64.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "dqv/platform/ui/chooser.h"
+#include "dqv/platform/ui/internal/chooser.h"
 
 #include "dqv/platform/ui/internal/desktop.h"
 

@@ -1,9 +1,9 @@
-#include "dqv/platform/net/http.h"
+#include "dqv/platform/net/internal/http.h"
 
 #include <algorithm>
 
 #include "dqv/platform/net/internal/httpconnection.h"
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/url.h"
 
 namespace dqv {
 namespace {
@@ -45,14 +45,14 @@ HttpReply HttpClient::Send(const HttpRequest& request) {
 }
 
 void HttpClient::Cancel() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   isCancelled_ = true;
   idle_.reset();
   for (HttpConnection* connection : busy_) connection->Cancel();
 }
 
 std::unique_ptr<HttpConnection> HttpClient::TakeConnection() {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   if (isCancelled_) return nullptr;
   std::unique_ptr<HttpConnection> connection = idle_ != nullptr ? std::move(idle_) : std::make_unique<HttpConnection>();
   busy_.push_back(connection.get());
@@ -60,7 +60,7 @@ std::unique_ptr<HttpConnection> HttpClient::TakeConnection() {
 }
 
 void HttpClient::ReturnConnection(std::unique_ptr<HttpConnection> connection, bool isReusable) {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   std::erase(busy_, connection.get());
   if (isReusable && !isCancelled_ && idle_ == nullptr) idle_ = std::move(connection);
 }

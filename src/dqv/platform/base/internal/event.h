@@ -1,8 +1,8 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 
@@ -10,26 +10,26 @@ namespace dqv {
 class Event {
  public:
   void Set() {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     isSet_ = true;
-    changed_.notify_all();
+    changed_.NotifyAll();
   }
 
   bool IsSet() const {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     return isSet_;
   }
 
   /// True as soon as the flag is raised, false when the time is up first.
   bool WaitFor(std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [this] { return isSet_; });
+    const MutexLock lock(mutex_);
+    return changed_.WaitFor(mutex_, timeout, [this]() REQUIRES(mutex_) { return isSet_; });
   }
 
  private:
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  bool isSet_ = false;
+  mutable Mutex mutex_;
+  mutable ConditionVariable changed_;
+  bool isSet_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace dqv

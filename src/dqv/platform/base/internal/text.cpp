@@ -1,4 +1,4 @@
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "dqv/platform/net/url.h"
+#include "dqv/platform/net/internal/url.h"
 
 #include <curl/curl.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "dqv/platform/base/format.h"
-#include "dqv/platform/base/text.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 namespace {

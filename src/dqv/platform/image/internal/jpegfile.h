@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dqv/platform/ui/pixmap.h"
+#include "dqv/platform/image/pixmap.h"
 
 namespace dqv {
 

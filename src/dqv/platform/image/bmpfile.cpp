@@ -1,10 +1,10 @@
-#include "dqv/platform/ui/bmpfile.h"
+#include "dqv/platform/image/bmpfile.h"
 
 #include <optional>
 #include <span>
 
-#include "dqv/platform/ui/dib.h"
-#include "dqv/platform/ui/internal/rawbytes.h"
+#include "dqv/platform/base/internal/rawbytes.h"
+#include "dqv/platform/image/dib.h"
 
 namespace dqv {
 namespace {

@@ -1,4 +1,4 @@
-#include "dqv/platform/ui/pixmap.h"
+#include "dqv/platform/image/pixmap.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +8,9 @@ namespace {
 
 Pixel Over(Pixel above, Pixel below) {
   const Pixel opacity = above >> 24;
+  // Most pixels of a picture with transparency are wholly one or the other.
+  if (opacity == 0) return below | kOpaque;
+  if (opacity == 0xFF) return above;
   Pixel mixed = kOpaque;
   for (const int shift : {0, 8, 16}) {
     mixed |= ((above >> shift & 0xFF) * opacity + (below >> shift & 0xFF) * (255 - opacity) + 127) / 255 << shift;

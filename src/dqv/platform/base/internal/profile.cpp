@@ -1,15 +1,15 @@
-#include "dqv/platform/base/profile.h"
+#include "dqv/platform/base/internal/profile.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/text.h"
+#include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {
@@ -64,7 +64,7 @@ class ProfileCache {
     const FileVersion version(status);
     std::shared_ptr<const Profile> profile;
     {
-      const std::lock_guard lock(mutex_);
+      const MutexLock lock(mutex_);
       if (const auto found = files_.find(path); found != files_.end()) {
         if (found->second.isSettled && found->second.version == version) return found->second.profile;
         profile = found->second.profile;
@@ -76,7 +76,7 @@ class ProfileCache {
     if (!text) return empty_;
     if (!profile || profile->Text() != *text) profile = std::make_shared<Profile>(std::move(*text));
 
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (files_.size() >= kMostFiles) files_.clear();
     files_.insert_or_assign(path, File{version, isSettled, profile});
     return profile;
@@ -92,8 +92,8 @@ class ProfileCache {
   };
 
   const std::shared_ptr<const Profile> empty_ = std::make_shared<Profile>("");
-  std::mutex mutex_;
-  std::unordered_map<CString, File> files_;
+  Mutex mutex_;
+  std::unordered_map<CString, File> files_ GUARDED_BY(mutex_);
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "dqv/platform/ui/pixmap.h"
+#include "dqv/platform/image/pixmap.h"
 
 namespace dqv {
 

@@ -1,4 +1,4 @@
-#include "dqv/platform/ui/dib.h"
+#include "dqv/platform/image/dib.h"
 
 #include <array>
 #include <bit>

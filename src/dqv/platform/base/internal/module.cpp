@@ -1,4 +1,4 @@
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
 
 #include <dlfcn.h>
 

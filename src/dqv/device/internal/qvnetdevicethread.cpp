@@ -1,11 +1,11 @@
-#include "dqv/device/internal/recorderworker.h"
+#include "dqv/device/internal/qvnetdevicethread.h"
 
 #include <algorithm>
 
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
 #include "dqv/device/internal/deviceintervals.h"
-#include "dqv/platform/base/event.h"
+#include "dqv/platform/base/internal/event.h"
 #include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/web/internal/passwordcheck.h"
@@ -114,7 +114,7 @@ SQvNetDevice::~SQvNetDevice() {
   if (AwaitEnd()) {
     thread_.join();
   } else {
-    thread_.detach();
+    LetRunOn(std::move(thread_));
   }
   CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 End "_ansi, this);
 }

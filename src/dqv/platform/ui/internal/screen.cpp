@@ -1,4 +1,4 @@
-#include "dqv/platform/ui/screen.h"
+#include "dqv/platform/ui/internal/screen.h"
 
 #include <atomic>
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "dqv/platform/ui/pixmap.h"
+#include "dqv/platform/image/pixmap.h"
 
 namespace dqv {
 

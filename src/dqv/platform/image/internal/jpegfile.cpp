@@ -1,4 +1,4 @@
-#include "dqv/platform/ui/internal/jpegfile.h"
+#include "dqv/platform/image/internal/jpegfile.h"
 
 #include <csetjmp>
 #include <cstdio>

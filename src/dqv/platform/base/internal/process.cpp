@@ -1,4 +1,4 @@
-#include "dqv/platform/base/process.h"
+#include "dqv/platform/base/internal/process.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "dqv/platform/base/file.h"
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/text.h"
 #include "dqv/platform/base/thread.h"
 
 namespace dqv {
@@ -107,7 +107,9 @@ std::vector<CString> SplitCommandLine(std::string_view commandLine) {
 
 std::future<int> StartProgram(const std::vector<std::string>& command, const std::string& nativeFolder) try {
   if (command.empty()) return {};
-  // The thread comes first, so that no program is started that nobody would reap.
+  // The thread comes first, so that no program is started that nobody would reap. It lives as long as the program,
+  // which may outlive the client, and runs only code of this library, which is never unloaded: so it is neither joined
+  // nor counted among the threads that unloading waits for.
   std::promise<pid_t> started;
   std::promise<int> ended;
   std::future<int> status = ended.get_future();

@@ -1,4 +1,4 @@
-#include "dqv/platform/base/save.h"
+#include "dqv/platform/base/internal/save.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,14 +12,14 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <system_error>
 
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/random.h"
+#include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/random.h"
 #include "dqv/platform/base/trace.h"
 
 namespace dqv {
@@ -48,7 +48,7 @@ class DamagedFiles {
   }
 
   void Note(const std::string& target, bool isDamaged) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (isDamaged) {
       targets_.insert(target);
     } else {
@@ -58,7 +58,7 @@ class DamagedFiles {
 
   /// True when `target` may now be replaced.
   bool SetAside(const std::string& target) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (!targets_.contains(target)) return true;
     for (int number = 1;; ++number) {
       const std::string kept = target + ".damaged" + (number == 1 ? "" : "." + std::to_string(number));
@@ -76,8 +76,8 @@ class DamagedFiles {
   }
 
  private:
-  std::mutex mutex_;
-  std::set<std::string> targets_;
+  Mutex mutex_;
+  std::set<std::string> targets_ GUARDED_BY(mutex_);
 };
 
 /// A temporary is ".saving-", its writer's process id, '-', a random part, '-' and as much of the target's name as
@@ -118,21 +118,21 @@ class OwnTemporaries {
   }
 
   void Add(const std::string& path) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     paths_.insert(path);
   }
   void Remove(const std::string& path) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     paths_.erase(path);
   }
   bool Contains(const std::string& path) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     return paths_.contains(path);
   }
 
  private:
-  std::mutex mutex_;
-  std::set<std::string> paths_;
+  Mutex mutex_;
+  std::set<std::string> paths_ GUARDED_BY(mutex_);
 };
 
 /// A process id alone may have been reused, or mean another process in another namespace or on another host; a lock

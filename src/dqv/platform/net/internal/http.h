@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/types.h"
 #include "dqv/platform/base/utf8text.h"
 
@@ -95,10 +95,10 @@ class DQV_API HttpClient {
   std::unique_ptr<HttpConnection> TakeConnection();
   void ReturnConnection(std::unique_ptr<HttpConnection> connection, bool isReusable);
 
-  std::mutex mutex_;
-  std::unique_ptr<HttpConnection> idle_;
-  std::vector<HttpConnection*> busy_;
-  bool isCancelled_ = false;
+  Mutex mutex_;
+  std::unique_ptr<HttpConnection> idle_ GUARDED_BY(mutex_);
+  std::vector<HttpConnection*> busy_ GUARDED_BY(mutex_);
+  bool isCancelled_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace dqv

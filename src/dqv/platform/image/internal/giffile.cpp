@@ -1,9 +1,10 @@
-#include "dqv/platform/ui/giffile.h"
+#include "dqv/platform/image/internal/giffile.h"
 
 #include <array>
+#include <new>
 #include <string>
 
-#include "dqv/platform/ui/internal/rawbytes.h"
+#include "dqv/platform/base/internal/rawbytes.h"
 
 namespace dqv {
 namespace {
@@ -90,6 +91,8 @@ std::string Expand(std::string_view data, std::size_t wanted) {
   };
   std::vector<Run> learnt;
   std::string indices;
+  // No run is longer than the codes, so this holds all that is wanted without growing.
+  indices.reserve(wanted + kMostCodes);
   std::size_t width = rootBits + 1;
   for (std::size_t bit = 0; indices.size() < wanted && bit + width <= bitCount;) {
     const std::size_t code = ValueAt<DWORD>(codes, bit / 8) >> bit % 8 & ((1U << width) - 1);
@@ -129,10 +132,12 @@ std::vector<int> RowOrder(int height, bool isInterlaced) {
 }  // namespace
 
 GifFrames SplitGif(std::string_view file, std::size_t most) {
-  if (!file.starts_with(kGifSignature) || file.size() < sizeof(Header)) return {.frames = {}, .isDamaged = true};
-  const std::string_view table = file.substr(sizeof(Header), ColourTableSize(ValueAt<Header>(file, 0).flags));
+  if (!file.starts_with(kGifSignature) || file.size() < sizeof(Header))
+    return {.screen = {}, .frames = {}, .isDamaged = true};
+  const auto header = ValueAt<Header>(file, 0);
+  const std::string_view table = file.substr(sizeof(Header), ColourTableSize(header.flags));
   std::string_view rest = file.substr(sizeof(Header) + table.size());
-  GifFrames result;
+  GifFrames result{.screen = {header.width, header.height}, .frames = {}};
   GraphicControl control{};  // Counts for the next image only.
   while (result.frames.size() < most && !rest.starts_with(kTrailer)) {
     const bool isBlock = rest.starts_with(kImage) || rest.starts_with(kExtension);
@@ -148,10 +153,14 @@ GifFrames SplitGif(std::string_view file, std::size_t most) {
     }
     rest.remove_prefix(size);
   }
+  if ((result.screen.cx == 0 || result.screen.cy == 0) && !result.frames.empty()) {
+    const CRect& first = result.frames[0].place;
+    result.screen = {first.right, first.bottom};
+  }
   return result;
 }
 
-Pixmap DecodeGifFrame(const GifFrame& frame) {
+Pixmap DecodeGifFrame(const GifFrame& frame) try {
   const Pixmap pixels(frame.place.Size());
   const std::string indices = Expand(frame.data, pixels.Count());
   if (pixels.Count() == 0 || indices.size() < pixels.Count()) return {};
@@ -166,6 +175,16 @@ Pixmap DecodeGifFrame(const GifFrame& frame) {
     std::generate_n(pixels.Row(y), pixels.Size().cx, [&] { return palette[static_cast<BYTE>(*next++)]; });
   }
   return pixels;
+} catch (const std::bad_alloc&) {
+  return {};
+}
+
+Pixmap DecodeGifPicture(const GifFrame& frame, CSize screen) {
+  const Pixmap pixels = DecodeGifFrame(frame);
+  if (!pixels || frame.place == CRect({}, screen)) return pixels;
+  const Pixmap picture(screen);
+  picture.Paste(pixels, frame.place.TopLeft());
+  return picture;
 }
 
 }  // namespace dqv

@@ -1,4 +1,4 @@
-#include "dqv/platform/base/random.h"
+#include "dqv/platform/base/internal/random.h"
 
 #include <sodium.h>
 

@@ -5,14 +5,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/profile.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
+#include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/profile.h"
-#include "dqv/platform/base/save.h"
-#include "dqv/platform/base/text.h"
 
 namespace dqv {
 namespace {
@@ -104,8 +104,8 @@ std::string WithSection(const Profile& profile, std::string_view name, std::stri
 /// Reads, edits and saves with every other writer shut out. The lock is on the folder, because a save gives the file a
 /// new inode, and a lock on the old one would exclude nobody.
 bool Edit(const CString& path, const std::function<std::string(const Profile&)>& edit) {
-  static std::mutex mutex;  // For file systems without `flock`.
-  const std::lock_guard lock(mutex);
+  static Mutex mutex;  // For file systems without `flock`.
+  const MutexLock lock(mutex);
   const std::filesystem::path target = SaveTargetOf(path).str();
   const FileCalls& calls = TheFileCalls();
   const Descriptor folder(calls.open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY, 0));

@@ -16,7 +16,7 @@ class SQvNetDevice {
  public:
   /// Starts the thread, or throws `std::system_error`. An empty `serviceHost` means no password check.
   SQvNetDevice(const SDataDeviceInfo& record, const CString& serviceHost, std::shared_ptr<EventPoster> events);
-  /// Stops the thread. One that has not ended within the bounded wait is left to end alone.
+  /// Stops the thread. One that has not ended within the bounded wait is let run on (`LetRunOn`) and ends alone.
   ~SQvNetDevice();
 
   CNetDevice& Device() const;

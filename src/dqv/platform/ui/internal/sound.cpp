@@ -1,17 +1,16 @@
-#include "dqv/platform/ui/sound.h"
+#include "dqv/platform/ui/internal/sound.h"
 
-#include <mutex>
-
-#include "dqv/platform/base/module.h"
+#include "dqv/platform/base/internal/module.h"
+#include "dqv/platform/base/internal/text.h"
+#include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
-#include "dqv/platform/base/text.h"
 #include "dqv/platform/ui/internal/speaker.h"
 
 namespace dqv {
 namespace {
 
-constinit std::mutex mutex;
-constinit Speaker* speaker = nullptr;  // Null until the first sound.
+constinit Mutex mutex;
+constinit Speaker* speaker GUARDED_BY(mutex) = nullptr;  // Null until the first sound.
 
 Speaker* OpenSpeaker() {
   static const Module& soundModule = *new Module("libDQvSound.so");
@@ -34,7 +33,7 @@ Utf8Text ThemeNameOf(const CString& alias) {
 }  // namespace
 
 BOOL PlaySound(const CString& fileOrAlias) {
-  const std::lock_guard lock(mutex);
+  const MutexLock lock(mutex);
   if (speaker == nullptr) speaker = OpenSpeaker();
   if (speaker == nullptr) return FALSE;
   const bool isFile = !FolderOf(fileOrAlias).IsEmpty() || (PathExists(fileOrAlias) && !IsFolder(fileOrAlias));
@@ -42,7 +41,7 @@ BOOL PlaySound(const CString& fileOrAlias) {
 }
 
 void StopSound() {
-  const std::lock_guard lock(mutex);
+  const MutexLock lock(mutex);
   if (speaker != nullptr) speaker->Stop();
 }
 

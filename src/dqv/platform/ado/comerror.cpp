@@ -1,0 +1,7 @@
+#include "dqv/platform/ado/comerror.h"
+
+namespace dqv {
+
+_com_error::~_com_error() = default;
+
+}  // namespace dqv

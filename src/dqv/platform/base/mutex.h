@@ -1,0 +1,165 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+// Clang's thread-safety analysis (-Wthread-safety) checks these; to any other compiler they are nothing. `scripts/lint`
+// builds the tree once with the analysis on.
+#if defined(__clang__)
+#define DQV_THREAD_ANNOTATION(x) __attribute__((x))
+#else
+#define DQV_THREAD_ANNOTATION(x)
+#endif
+
+#ifndef CAPABILITY
+#define CAPABILITY(x) DQV_THREAD_ANNOTATION(capability(x))
+#endif
+#ifndef SCOPED_CAPABILITY
+#define SCOPED_CAPABILITY DQV_THREAD_ANNOTATION(scoped_lockable)
+#endif
+/// The member may be read or written only while the mutex is held.
+#ifndef GUARDED_BY
+#define GUARDED_BY(x) DQV_THREAD_ANNOTATION(guarded_by(x))
+#endif
+/// What the member points to may be read or written only while the mutex is held.
+#ifndef PT_GUARDED_BY
+#define PT_GUARDED_BY(x) DQV_THREAD_ANNOTATION(pt_guarded_by(x))
+#endif
+#ifndef ACQUIRED_BEFORE
+#define ACQUIRED_BEFORE(...) DQV_THREAD_ANNOTATION(acquired_before(__VA_ARGS__))
+#endif
+#ifndef ACQUIRED_AFTER
+#define ACQUIRED_AFTER(...) DQV_THREAD_ANNOTATION(acquired_after(__VA_ARGS__))
+#endif
+/// The caller must hold the mutex.
+#ifndef REQUIRES
+#define REQUIRES(...) DQV_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
+#endif
+#ifndef ACQUIRE
+#define ACQUIRE(...) DQV_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
+#endif
+#ifndef RELEASE
+#define RELEASE(...) DQV_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
+#endif
+/// The caller must not hold the mutex, since the function takes it.
+#ifndef EXCLUDES
+#define EXCLUDES(...) DQV_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
+#endif
+#ifndef ASSERT_CAPABILITY
+#define ASSERT_CAPABILITY(x) DQV_THREAD_ANNOTATION(assert_capability(x))
+#endif
+#ifndef RETURN_CAPABILITY
+#define RETURN_CAPABILITY(x) DQV_THREAD_ANNOTATION(lock_returned(x))
+#endif
+/// For the few functions whose locking the analysis cannot follow. Say why beside it.
+#ifndef NO_THREAD_SAFETY_ANALYSIS
+#define NO_THREAD_SAFETY_ANALYSIS DQV_THREAD_ANNOTATION(no_thread_safety_analysis)
+#endif
+
+namespace dqv {
+
+class ConditionVariable;
+
+/// A standard mutex that the analysis can see. The recursive one may be taken again by the thread that holds it; the
+/// analysis does not know that, so a function that relies on it takes the mutex without saying `REQUIRES`.
+template <class StandardMutex>
+class CAPABILITY("mutex") BasicMutex {
+ public:
+  void Lock() ACQUIRE() { mutex_.lock(); }
+  void Unlock() RELEASE() { mutex_.unlock(); }
+  /// Tells the analysis that the caller holds the mutex, where it cannot see that for itself.
+  void AssertHeld() const ASSERT_CAPABILITY(this) {}
+
+  // For `std::scoped_lock` and the like, which take several without deadlock but hide them from the analysis.
+  void lock() ACQUIRE() { mutex_.lock(); }
+  void unlock() RELEASE() { mutex_.unlock(); }
+  bool try_lock() DQV_THREAD_ANNOTATION(try_acquire_capability(true)) { return mutex_.try_lock(); }
+
+ private:
+  friend class ConditionVariable;
+
+  StandardMutex mutex_;
+};
+
+using Mutex = BasicMutex<std::mutex>;
+using RecursiveMutex = BasicMutex<std::recursive_mutex>;
+
+/// Holds a mutex for the length of a scope, except while it is unlocked by hand.
+template <class StandardMutex>
+class SCOPED_CAPABILITY MutexLock {
+ public:
+  explicit MutexLock(BasicMutex<StandardMutex>& mutex) ACQUIRE(mutex) : mutex_(mutex) { mutex_.Lock(); }
+  MutexLock(const MutexLock&) = delete;
+  MutexLock& operator=(const MutexLock&) = delete;
+  ~MutexLock() RELEASE() {
+    if (isHeld_) mutex_.Unlock();
+  }
+
+  void Unlock() RELEASE() {
+    mutex_.Unlock();
+    isHeld_ = false;
+  }
+  void Lock() ACQUIRE() {
+    mutex_.Lock();
+    isHeld_ = true;
+  }
+
+ private:
+  BasicMutex<StandardMutex>& mutex_;
+  bool isHeld_ = true;
+};
+
+template <class StandardMutex>
+MutexLock(BasicMutex<StandardMutex>&) -> MutexLock<StandardMutex>;
+
+/// A condition variable for a `Mutex`, which the caller holds around each wait. A predicate that reads guarded
+/// members says so: `[this]() REQUIRES(mutex_) { return isSet_; }`.
+class ConditionVariable {
+ public:
+  void NotifyOne() { changed_.notify_one(); }
+  void NotifyAll() { changed_.notify_all(); }
+
+  // The analysis cannot see through `std::unique_lock`, which these adopt and hand back.
+  void Wait(Mutex& mutex) REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
+    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
+    changed_.wait(lock);
+    lock.release();
+  }
+  template <class Predicate>
+  void Wait(Mutex& mutex, Predicate isDone) REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
+    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
+    changed_.wait(lock, std::move(isDone));
+    lock.release();
+  }
+  /// What the predicate says in the end.
+  template <class Rep, class Period, class Predicate>
+  bool WaitFor(Mutex& mutex, std::chrono::duration<Rep, Period> timeout, Predicate isDone)
+      REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
+    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
+    const bool result = changed_.wait_for(lock, timeout, std::move(isDone));
+    lock.release();
+    return result;
+  }
+  /// Returns on a notification, at the deadline, or for no reason at all.
+  template <class Clock, class Duration>
+  void WaitUntil(Mutex& mutex, std::chrono::time_point<Clock, Duration> deadline)
+      REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
+    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
+    changed_.wait_until(lock, deadline);
+    lock.release();
+  }
+  template <class Clock, class Duration, class Predicate>
+  bool WaitUntil(Mutex& mutex, std::chrono::time_point<Clock, Duration> deadline, Predicate isDone)
+      REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
+    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
+    const bool result = changed_.wait_until(lock, deadline, std::move(isDone));
+    lock.release();
+    return result;
+  }
+
+ private:
+  std::condition_variable changed_;
+};
+
+}  // namespace dqv
