@@ -14,7 +14,7 @@ TEST(Json, EverySpellingOfAChineseTextReadsAsAnsi) {
   EXPECT_EQ(name(ParseAnsiJson(R"({"名":"誠\"})"_ansi)), "誠"_ansi);
   EXPECT_EQ(name(ParseAnsiJson(R"({"名":"誠"})"_ansi)), "誠"_ansi);
   EXPECT_EQ(name(ParseAnsiJson(R"({"\u540d":"\u8aa0\u0022\\u540d"})")), R"(誠"\u540d)"_ansi);
-  EXPECT_EQ(name(ParseUtf8Json(R"(/* c */ {"名":"誠\u8aa0"})")), "誠誠"_ansi);
+  EXPECT_EQ(name(ParseUtf8Json(R"(/* c */ {"名":"誠\u8aa0"})"_utf8)), "誠誠"_ansi);
 }
 
 TEST(Json, AnyBytesSurviveBothWriters) {
@@ -28,9 +28,9 @@ TEST(Json, AnyBytesSurviveBothWriters) {
 
 TEST(Json, BadInputThrowsNothing) {
   for (const std::string& text : {""s, "[1,"s, "\xFF\0"s, std::string(100'000, '[')}) {
-    EXPECT_FALSE(ParseAnsiJson(text) || ParseUtf8Json(text));
+    EXPECT_FALSE(ParseAnsiJson(text) || ParseUtf8Json(Utf8View(text)));
   }
-  const Json::Value root = *ParseUtf8Json(R"([7.9, "12x", 1e30, 4294967296, "", null, [], {}])");
+  const Json::Value root = *ParseUtf8Json(R"([7.9, "12x", 1e30, 4294967296, "", null, [], {}])"_utf8);
   std::vector<int> numbers;
   for (const Json::Value& value : root) numbers.push_back(JsonInt(value, -1));
   EXPECT_THAT(numbers, ElementsAre(7, 12, -1, -1, -1, -1, -1, -1));

@@ -95,8 +95,8 @@ Json::StreamWriterBuilder WriterWith(const char* indentation) {
 
 }  // namespace
 
-std::optional<Json::Value> ParseUtf8Json(std::string_view text) {
-  std::optional<Json::Value> root = ParseBytes(*NewReader(), text);
+std::optional<Json::Value> ParseUtf8Json(Utf8View text) {
+  std::optional<Json::Value> root = ParseBytes(*NewReader(), text.view());
   if (root) ConvertToAnsi(*root);
   return root;
 }

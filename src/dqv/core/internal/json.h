@@ -12,12 +12,13 @@
 #include <string_view>
 
 #include "dqv/platform/base/cstring.h"
+#include "dqv/platform/base/utf8text.h"
 
 namespace dqv {
 
 /// Nothing for a text that is not JSON or is nested absurdly deep. Comments, and whatever follows the value, are
 /// skipped.
-DQV_API std::optional<Json::Value> ParseUtf8Json(std::string_view text);
+DQV_API std::optional<Json::Value> ParseUtf8Json(Utf8View text);
 /// The same for ANSI text. A backslash that is the second byte of a character may be escaped or bare.
 DQV_API std::optional<Json::Value> ParseAnsiJson(std::string_view text);
 

@@ -54,7 +54,7 @@ Json::Value ReadObject(std::string_view reply) {
   const std::size_t first = text.find('{');
   const std::size_t last = text.rfind('}');
   if (last == std::string::npos || first > last || !IsValidUtf8(text)) return {};
-  return ParseUtf8Json(std::string_view(text).substr(first, last - first + 1)).value_or(Json::Value());
+  return ParseUtf8Json(Utf8View(std::string_view(text).substr(first, last - first + 1))).value_or(Json::Value());
 }
 
 const Json::Value& ResultMember(const Json::Value& root, std::string_view name) {
