@@ -343,7 +343,8 @@ void XmlStream::Materialize() {
   isBuilt_ = false;
   std::vector<std::pair<XmlNode*, pugi::xml_node>> due{{this, document_}};
   while (!due.empty()) {
-    auto [node, parent] = due.back();
+    XmlNode* const node = due.back().first;
+    pugi::xml_node parent = due.back().second;
     due.pop_back();
     node->element_ = parent.append_child(node->builtName_->c_str());
     if (!node->element_) throw std::bad_alloc();
