@@ -72,6 +72,25 @@ TEST(Property, IsReachedByItsExactName) {
   EXPECT_EQ(group.FindProperty("Alias"), &group.Name);
 }
 
+TEST(Property, ReachesItsRecordWhereverTheRecordLies) {
+  // The record's part starts after other data here, and its virtual bases lie elsewhere than in a record of its own.
+  struct Leading {
+    std::string data = "leading";
+  };
+  struct Shifted : Leading, WSDataCarInfo {
+    CString GetName() const override { return "shifted " + WSDataCarInfo::GetName(); }
+  };
+  Shifted car;
+  car.SetName("car");
+  CString name;
+  car.FindProperty("Name")->GetValue(&name);
+  EXPECT_EQ(name, "shifted car");
+  const int type = 3;
+  static_cast<IDVRPropertyHost&>(car).SetPropertyValue("Type", &type);
+  EXPECT_EQ(car.GetType() * 10 + int{car.Type}, 33);
+  EXPECT_EQ(car.data, "leading");
+}
+
 TEST(Property, BindingsPushOneWayAndSurviveACycle) {
   WSDataGroupInfo a;
   WSDataCarInfo b;

@@ -97,6 +97,44 @@ TEST_F(Persistence, EveryByteStringComesBack) {
   EXPECT_EQ(node, nullptr);
 }
 
+TEST_F(Persistence, ABuiltTreeIsSavedAsALoadedOneIs) {
+  CString bytes;
+  for (int byte = 1; byte < 256; ++byte) bytes += static_cast<char>(byte);
+  const auto build = [&] {
+    auto root = NewStream();
+    root->SetName("Root Name");
+    DVRStreamWrite(root.get(), "first", CString("replaced"));
+    DVRStreamWrite(root.get(), "count", -2147483647 - 1);
+    IDVRStream* early = root->AddChild("early");
+    IDVRStream* late = root->AddChild("late");
+    DVRStreamWrite(late, "bytes", bytes);
+    DVRStreamWrite(early, "after its sibling", CString("<&\"'>"));
+    DVRStreamWrite(root.get(), "first", CString("kept in its place"));
+    IDVRStream* inner = early->AddChild("inner")->AddChild("");
+    DVRStreamWrite(inner, "deep", 7);
+    root->AddChild("last");
+    return root;
+  };
+  ASSERT_EQ(build()->SaveFile(path), 0);
+  const std::string built = scratch.Read("a.xml");
+  EXPECT_THAT(built, HasSubstr("<Root_x20_Name first=\"kept in its place\" count=\"-2147483648\">\n  <early"));
+
+  const auto loaded = NewStream();
+  ASSERT_EQ(loaded->LoadFile(path) + loaded->SaveFile(scratch.Path("b.xml")), 0);
+  EXPECT_EQ(scratch.Read("b.xml"), built);
+
+  // Reading turns the built tree into the loaded form, which changes nothing either.
+  const auto read = build();
+  int count = 0;
+  EXPECT_TRUE(DVRStreamRead(read.get(), "count", count));
+  DVRStreamWrite(read->GetFirstChild(), "added", 1);
+  ASSERT_EQ(read->SaveFile(scratch.Path("c.xml")), 0);
+  std::string expected = built;
+  const std::string_view sibling = "&lt;&amp;&quot;'>\"";
+  expected.insert(expected.find(sibling) + sibling.size(), " added=\"1\"");
+  EXPECT_EQ(scratch.Read("c.xml"), expected);
+}
+
 TEST_F(Persistence, StringPropertiesComeBackWhole) {
   CString text;
   for (int i = 0; i < 200; ++i) text += "车"_ansi;

@@ -47,6 +47,16 @@ template <class Base>
 int IDVRObjectListImp<Base>::Insert(IDVRObject* object, int beforeId) {
   if (object == nullptr) return -1;
   const int brought = object->GetObjectId();
+  // A new object appended to ascending ids, as every load and save does it, can meet no id of ours: while the ids
+  // ascend none is negative, so the object is none of our items either.
+  const int next = static_cast<int>(static_cast<unsigned>(highestId_) + 1);
+  if (brought == IDVRObject::kNoId && beforeId == Base::kAtEnd && next >= 0 && AreIdsAscending() &&
+      (items_.empty() || next > IdOf(items_.back()))) {
+    highestId_ = next;
+    object->SetObjectId(next);
+    items_.emplace_back(object);
+    return static_cast<int>(items_.size()) - 1;
+  }
   const bool keepsId =
       brought != IDVRObject::kNoId && static_cast<unsigned>(brought) > static_cast<unsigned>(highestId_);
   highestId_ = keepsId ? brought : static_cast<int>(static_cast<unsigned>(highestId_) + 1);
@@ -100,8 +110,9 @@ template <class Base>
 void IDVRObjectListImp<Base>::LoadItems(IDVRStream* node, ItemCast asItem) {
   if (node == nullptr) return;
   RemoveAll();
+  NamedObjectMaker maker;
   for (IDVRStream* child = node->GetFirstChild(); child != nullptr; child = node->GetNextChild()) {
-    ObjectPtr<IDVRObject> object(CreateNamedObject(child->GetName()));
+    ObjectPtr<IDVRObject> object(maker.Create(child->GetName()));
     IDVRData* data = asItem(object.get());
     if (data == nullptr) data = dynamic_cast<IDVRData*>(object.get());
     if (data == nullptr) continue;

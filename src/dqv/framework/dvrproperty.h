@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -19,6 +21,26 @@ void RunUnlessRunning(bool& isRunning, const Work& work) {
   work();
 }
 
+/// The bound properties of one property, with the flag that stops a cycle.
+struct DVRBindings {
+  std::vector<IDVRProperty*> targets;
+  bool isPushing = false;
+};
+
+/// The bindings of every property that has any, kept beside the properties since nearly none has: a record is built by
+/// the hundred thousand. Each entry belongs to the thread of its property; only the table itself is shared.
+class DQV_API DVRBindingTable {
+ public:
+  /// Whether any property has bindings; when none has, nothing needs looking up.
+  static bool IsEmpty() { return count_.load(std::memory_order_relaxed) == 0; }
+  /// Null when the property has none and `isMade` is false. The entry stays where it is until it is forgotten.
+  static DVRBindings* Find(const void* property, bool isMade);
+  static void Forget(const void* property);
+
+ private:
+  static std::atomic<std::size_t> count_;
+};
+
 /// The bindings of a property that holds a `T`. A cycle of bindings ends where it began.
 template <class T, class Base>
 class DQV_API IDVRPropertyImp : public Base {
@@ -26,12 +48,15 @@ class DQV_API IDVRPropertyImp : public Base {
   IDVRPropertyImp() = default;
   IDVRPropertyImp(const IDVRPropertyImp&) = delete;
   IDVRPropertyImp& operator=(const IDVRPropertyImp& source) {
-    if (source.bindings_) {
-      Targets() = source.bindings_->targets;
-    } else if (bindings_) {
-      Targets().clear();
+    if (const DVRBindings* given = source.Bindings()) {
+      Targets() = given->targets;
+    } else if (DVRBindings* own = Bindings()) {
+      own->targets.clear();
     }
     return *this;
+  }
+  ~IDVRPropertyImp() override {
+    if (!DVRBindingTable::IsEmpty()) DVRBindingTable::Forget(this);
   }
 
   void Bind(IDVRProperty* other) override {
@@ -43,31 +68,25 @@ class DQV_API IDVRPropertyImp : public Base {
   }
 
   void Unbind(IDVRProperty* other) override {
-    std::vector<IDVRProperty*>& targets = Targets();
+    DVRBindings* bindings = Bindings();
+    if (bindings == nullptr) return;
+    std::vector<IDVRProperty*>& targets = bindings->targets;
     if (other == nullptr) targets.clear();
     if (const auto found = std::ranges::find(targets, other); found != targets.end()) targets.erase(found);
   }
 
   void NotifyBound(const void* value) override {
-    if (!bindings_) return;
-    RunUnlessRunning(bindings_->isPushing, [&] {
+    DVRBindings* bindings = Bindings();
+    if (bindings == nullptr) return;
+    RunUnlessRunning(bindings->isPushing, [&] {
       // By position, since a target may change the bindings.
-      for (std::size_t at = 0; at < Targets().size(); ++at) Targets()[at]->SetValue(value);
+      for (std::size_t at = 0; at < bindings->targets.size(); ++at) bindings->targets[at]->SetValue(value);
     });
   }
 
  private:
-  struct Bindings {
-    std::vector<IDVRProperty*> targets;
-    bool isPushing = false;
-  };
-
-  std::vector<IDVRProperty*>& Targets() {
-    if (!bindings_) bindings_ = std::make_unique<Bindings>();
-    return bindings_->targets;
-  }
-
-  std::unique_ptr<Bindings> bindings_;  // Nearly always null.
+  DVRBindings* Bindings() const { return DVRBindingTable::IsEmpty() ? nullptr : DVRBindingTable::Find(this, false); }
+  std::vector<IDVRProperty*>& Targets() { return DVRBindingTable::Find(this, true)->targets; }
 };
 
 /// A property together with its value, as a member of its record. `Field` comes from one of the macros below. A list
@@ -75,7 +94,7 @@ class DQV_API IDVRPropertyImp : public Base {
 template <class Field, class T>
 class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
  public:
-  explicit CDVRProperty(typename Field::Owner* owner) : owner_(owner) { owner->AddMemberProperty(this); }
+  explicit CDVRProperty(typename Field::Owner* owner) { owner->AddMemberProperty(this); }
   CDVRProperty(const CDVRProperty&) = delete;
   /// Takes the value and the bindings, and tells nobody. An object that the source owns, the copy owns with it.
   CDVRProperty& operator=(const CDVRProperty& source) {
@@ -92,32 +111,32 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
   }
 
   /// Through the record's getter, which a derived record may replace.
-  operator T() const { return Field::Get(*owner_); }
+  operator T() const { return Field::Get(Owner()); }
 
   const char* GetName() const override { return Field::kName; }
-  void SetValue(const void* value) override { Field::Set(*owner_, *static_cast<const T*>(value)); }
-  void GetValue(void* value) const override { *static_cast<T*>(value) = Field::Get(*owner_); }
-  bool Equals(const void* value) const override { return Field::Get(*owner_) == *static_cast<const T*>(value); }
+  void SetValue(const void* value) override { Field::Set(Owner(), *static_cast<const T*>(value)); }
+  void GetValue(void* value) const override { *static_cast<T*>(value) = Field::Get(Owner()); }
+  bool Equals(const void* value) const override { return Field::Get(Owner()) == *static_cast<const T*>(value); }
   bool IsObject() const override { return kIsObject; }
 
   /// As the setter, but the record owns the object, as it owns what it loads: it gives its reference up when it ends.
   void SetObject([[maybe_unused]] IDVRObject* object) override {
     if constexpr (kIsObject) {
       T value = DVRObjectCast<std::remove_pointer_t<T>>(object);
-      Field::Set(*owner_, value);
+      Field::Set(Owner(), value);
       isOwned_ = value != nullptr && value_ == value;
     }
   }
   IDVRObject* GetObject() const override {
-    if constexpr (kIsObject) return Field::Get(*owner_);
+    if constexpr (kIsObject) return Field::Get(Owner());
     return nullptr;
   }
 
   void Read(IDVRStream* node, const char* name, IDVRObject* /*owner*/) override {
-    if (T value{}; ReadFrom(node, name, value)) Field::Set(*owner_, std::move(value));
+    if (T value{}; ReadFrom(node, name, value)) Field::Set(Owner(), std::move(value));
   }
   void Write(IDVRStream* node, const char* /*name*/) const override {
-    DVRStreamWrite(node, Field::kName, Field::Get(*owner_));
+    DVRStreamWrite(node, Field::kName, Field::Get(Owner()));
   }
   bool EqualsStream(IDVRStream* node, const char* name) const override {
     T value{};
@@ -148,14 +167,20 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
     Store(std::move(value));
     if constexpr (kIsObject) isOwned_ = false;
     this->NotifyBound(&value_);
-    if (owner_->IsNotifyEnabled()) RunUnlessRunning(isNotifying, [&] { owner_->OnPropertyChanged(this); });
+    if (Owner().IsNotifyEnabled()) RunUnlessRunning(isNotifying, [&] { Owner().OnPropertyChanged(this); });
   }
 
   static inline bool isNotifying = false;
 
+  /// The record, which holds this property at a fixed place: a record is built by the hundred thousand, and a pointer
+  /// to it in each of its properties would make it a third larger.
+  typename Field::Owner& Owner() const {
+    return *reinterpret_cast<typename Field::Owner*>(const_cast<char*>(reinterpret_cast<const char*>(this)) -
+                                                     Field::Offset());
+  }
+
   struct Nothing {};
 
-  typename Field::Owner* owner_;
   T value_{};
   [[no_unique_address]] std::conditional_t<kIsObject, bool, Nothing> isOwned_{};
 };
@@ -173,6 +198,13 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
     static constexpr const char* kName = #X;                                   \
     static T Get(const Owner& owner) { return owner.Get##X(); }                \
     static void Set(Owner& owner, T value) { owner.Set##X(std::move(value)); } \
+    /* A member of the record's own part, which lies alike in every object. */ \
+    static std::size_t Offset() {                                              \
+      _Pragma("GCC diagnostic push");                                          \
+      _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"");                \
+      return offsetof(Owner, X);                                               \
+      _Pragma("GCC diagnostic pop");                                           \
+    }                                                                          \
   };                                                                           \
   using property_getter_Set##X = dqv::CDVRProperty<X##Field, T>;               \
   property_getter_Set##X X = property_getter_Set##X(this)

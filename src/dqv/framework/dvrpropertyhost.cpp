@@ -1,8 +1,39 @@
 #include "dqv/framework/dvrpropertyhost.h"
 
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
+
+#include "dqv/framework/dvrproperty.h"
 
 namespace dqv {
+namespace {
+
+std::mutex bindingMutex;
+std::unordered_map<const void*, std::unique_ptr<DVRBindings>>& BindingEntries() {
+  static auto* entries = new std::unordered_map<const void*, std::unique_ptr<DVRBindings>>;  // Outlives every record.
+  return *entries;
+}
+
+}  // namespace
+
+std::atomic<std::size_t> DVRBindingTable::count_ = 0;
+
+DVRBindings* DVRBindingTable::Find(const void* property, bool isMade) {
+  const std::lock_guard lock(bindingMutex);
+  auto& entries = BindingEntries();
+  if (const auto found = entries.find(property); found != entries.end()) return found->second.get();
+  if (!isMade) return nullptr;
+  DVRBindings* made = entries.emplace(property, std::make_unique<DVRBindings>()).first->second.get();
+  count_.store(entries.size(), std::memory_order_relaxed);
+  return made;
+}
+
+void DVRBindingTable::Forget(const void* property) {
+  const std::lock_guard lock(bindingMutex);
+  auto& entries = BindingEntries();
+  if (entries.erase(property) != 0) count_.store(entries.size(), std::memory_order_relaxed);
+}
 
 template <class Base>
 std::size_t IDVRPropertyHostImp<Base>::PositionOf(const char* name) const {

@@ -36,10 +36,15 @@ int RecordStore::Insert(RecordOwner record) {
   stored->id = nextId_;
   if (stored->sId.IsEmpty()) stored->sId = std::to_string(nextId_);
   if (stored->name.IsEmpty()) stored->name = stored->sId;
-  if (GetData(stored->sId) != nullptr || !byKey_.emplace(stored->sId, Entry{std::move(record), nextId_}).second) {
+  // A table is mostly filled in the order of its keys, as a saved file lists them, so the end is tried first.
+  const auto hint =
+      !byKey_.empty() && std::prev(byKey_.end())->first < stored->sId ? byKey_.end() : byKey_.lower_bound(stored->sId);
+  const bool isTaken = hint != byKey_.end() && hint->first == stored->sId;
+  if (GetData(stored->sId) != nullptr || isTaken) {
     DebugTrace("\n\rCMS_Clent_error: the same sid");
     return 0;
   }
+  byKey_.emplace_hint(hint, stored->sId, Entry{std::move(record), nextId_});
   byNumber_.emplace(nextId_++, stored);
   order_.push_back(stored);
   return 1;

@@ -1,6 +1,7 @@
 #include "dqv/model/datadeviceinfo.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dqv/model/datachannelinfo.h"
 
@@ -47,14 +48,22 @@ IDataDeviceInfoMsg& CDataDeviceInfo::Naming() {
 }
 
 void CDataDeviceInfo::InitData(SDataDeviceInfo& recorder) {
-  SDataDeviceInfo fresh;
-  fresh.dataType = EQvDataType_Device;
-  fresh.nOnline = -1;
-  int number = 0;
-  for (SDataDeviceChannel& channel : fresh.channels) channel.sName = std::to_string(++number);
-  std::ranges::copy(recorder.byReserved, fresh.byReserved);
-  fresh.nReserved3 = recorder.nReserved3;
-  recorder = std::move(fresh);
+  // Made once, since reading a fleet starts every record from it, and never destroyed, so that it outlives every
+  // caller.
+  static const SDataDeviceInfo& kFresh = *[] {
+    auto* fresh = new SDataDeviceInfo;
+    fresh->dataType = EQvDataType_Device;
+    fresh->nOnline = -1;
+    int number = 0;
+    for (SDataDeviceChannel& channel : fresh->channels) channel.sName = std::to_string(++number);
+    return fresh;
+  }();
+  std::array<BYTE, sizeof recorder.byReserved> reserved;
+  std::ranges::copy(recorder.byReserved, reserved.begin());
+  const int reserved3 = recorder.nReserved3;
+  recorder = kFresh;
+  std::ranges::copy(reserved, recorder.byReserved);
+  recorder.nReserved3 = reserved3;
 }
 
 SDataDeviceInfo* CDataDeviceInfo::AddData(SDataDeviceInfo& recorder) {

@@ -1,5 +1,7 @@
 #include "xmlstream.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -49,6 +51,10 @@ class FileWriter : public pugi::xml_writer {
 
   void write(const void* data, std::size_t size) override {
     constexpr std::size_t kWriteSize = 256 << 10;
+    if (pending_.empty() && size >= kWriteSize) {
+      file_.Write({static_cast<const char*>(data), size});
+      return;
+    }
     pending_.append(static_cast<const char*>(data), size);
     if (pending_.size() < kWriteSize) return;
     file_.Write(pending_);
@@ -62,7 +68,154 @@ class FileWriter : public pugi::xml_writer {
   std::string pending_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 };
 
+constexpr std::size_t kPrintChunk = 256 << 10;
+
+/// Appends the value that starts at `value`, as pugixml escapes it between double quotes, and returns where its
+/// terminating zero is.
+const char* AppendAttributeValue(std::string& text, const char* value) {
+  static constexpr auto kIsSpecial = [] {
+    std::array<bool, 256> isSpecial{};
+    for (int c = 0; c < ' '; ++c) isSpecial[c] = true;
+    isSpecial['&'] = isSpecial['<'] = isSpecial['"'] = true;
+    return isSpecial;
+  }();
+  for (const char* start = value;;) {
+    const char* at = start;
+    while (!kIsSpecial[static_cast<unsigned char>(*at)]) ++at;
+    text.append(start, at);
+    const char c = *at;
+    if (c == '\0') return at;
+    if (c == '&') {
+      text += "&amp;";
+    } else if (c == '<') {
+      text += "&lt;";
+    } else if (c == '"') {
+      text += "&quot;";
+    } else {
+      const int code = static_cast<unsigned char>(c);
+      text += "&#";
+      text += static_cast<char>('0' + code / 10);
+      text += static_cast<char>('0' + code % 10);
+      text += ';';
+    }
+    start = at + 1;
+  }
+}
+
+/// Calls `visit` with each name and value of a node's compact values.
+template <class Visit>
+void ForEachBuiltValue(const char* values, std::uint32_t size, const Visit& visit) {
+  for (const char* at = values; at < values + size;) {
+    const std::string_view name = at;
+    const std::string_view value = at + name.size() + 1;
+    visit(name, value, at);
+    at = value.data() + value.size() + 1;
+  }
+}
+
 }  // namespace
+
+char* TextArena::Extend(char*& text, std::uint32_t& size, std::size_t more) {
+  constexpr std::size_t kBlockSize = 1 << 20;
+  if (size + more > UINT32_MAX) throw std::bad_alloc();
+  if (text == nullptr || text != latest_ || static_cast<std::size_t>(end_ - top_) < more) {
+    const std::size_t whole = size + more;
+    if (static_cast<std::size_t>(end_ - top_) < whole) {
+      const std::size_t blockSize = std::max(kBlockSize, whole);
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+      top_ = blocks_.back().get();
+      end_ = top_ + blockSize;
+    }
+    if (size != 0) std::memcpy(top_, text, size);
+    text = latest_ = top_;
+    top_ += size;
+  }
+  char* const at = top_;
+  top_ += more;
+  size += static_cast<std::uint32_t>(more);
+  return at;
+}
+
+void TextArena::Clear() {
+  blocks_.clear();
+  latest_ = top_ = end_ = nullptr;
+}
+
+bool XmlNode::IsBuilt() const { return root_->isBuilt_; }
+
+const char* XmlNode::XmlName() const { return IsBuilt() ? builtName_->c_str() : element_.name(); }
+
+void XmlNode::WriteBuilt(const char* name, const char* value) {
+  const std::string_view newName = name;
+  const std::string_view newValue = value;
+  const char* found = nullptr;
+  std::size_t foundSize = 0;
+  const std::uint64_t nameBit = std::uint64_t{1} << (std::hash<std::string_view>()(newName) & 63);
+  const bool mayBeThere = (builtNameBits_ & nameBit) != 0;
+  builtNameBits_ |= nameBit;
+  if (mayBeThere) {
+    ForEachBuiltValue(builtValues_, builtValuesSize_,
+                      [&](std::string_view oldName, std::string_view oldValue, const char* at) {
+                        if (found == nullptr && oldName == newName) {
+                          found = at;
+                          foundSize = oldName.size() + oldValue.size() + 2;
+                        }
+                      });
+  }
+  std::string replaced;
+  if (found != nullptr) {
+    // Rare: the value takes the place of the old one, as pugixml's attribute keeps its place.
+    const std::string_view all(builtValues_, builtValuesSize_);
+    const std::size_t offset = static_cast<std::size_t>(found - builtValues_);
+    replaced.append(all.substr(0, offset));
+    replaced.append(newName).append(1, '\0').append(newValue).append(1, '\0');
+    replaced.append(all.substr(offset + foundSize));
+    builtValues_ = nullptr;
+    builtValuesSize_ = 0;
+    std::memcpy(root_->values_.Extend(builtValues_, builtValuesSize_, replaced.size()), replaced.data(),
+                replaced.size());
+    return;
+  }
+  char* at = root_->values_.Extend(builtValues_, builtValuesSize_, newName.size() + newValue.size() + 2);
+  at = std::copy(newName.begin(), newName.end(), at);
+  *at++ = '\0';
+  at = std::copy(newValue.begin(), newValue.end(), at);
+  *at = '\0';
+}
+
+void XmlNode::PrintBuilt(std::string& text, pugi::xml_writer& writer) const {
+  // Without a recursion, since a tree may be deep: the nodes whose end tags are still due.
+  std::vector<const XmlNode*> open;
+  for (const XmlNode* node = this;;) {
+    text.append(2 * open.size(), ' ');
+    (text += '<') += *node->builtName_;
+    for (const char *at = node->builtValues_, *end = at + node->builtValuesSize_; at < end;) {
+      const std::size_t nameSize = std::strlen(at);
+      (text += ' ').append(at, nameSize) += "=\"";
+      at = AppendAttributeValue(text, at + nameSize + 1) + 1;
+      text += '"';
+    }
+    if (text.size() >= kPrintChunk) {
+      writer.write(text.data(), text.size());
+      text.clear();
+    }
+    if (node->firstChild_ != nullptr) {
+      text += ">\n";
+      open.push_back(node);
+      node = node->firstChild_;
+      continue;
+    }
+    text += " />\n";
+    while (!open.empty() && node->nextSibling_ == nullptr) {
+      node = open.back();
+      open.pop_back();
+      text.append(2 * open.size(), ' ');
+      ((text += "</") += *node->builtName_) += ">\n";
+    }
+    if (open.empty()) return;
+    node = node->nextSibling_;
+  }
+}
 
 void XmlNode::Show(pugi::xml_node element) {
   element_ = element;
@@ -73,20 +226,28 @@ void XmlNode::Show(pugi::xml_node element) {
 
 const char* XmlNode::GetName() const {
   if (!decodedName_) {
-    const std::string_view name = FromXml(element_.name(), root_->nameBuffer_);
-    if (name.data() == element_.name()) return element_.name();
+    const char* xmlName = XmlName();
+    const std::string_view name = FromXml(xmlName, root_->nameBuffer_);
+    if (name.data() == xmlName) return xmlName;
     decodedName_ = std::make_unique<std::string>(name);
   }
   return decodedName_->c_str();
 }
 
 void XmlNode::SetName(const char* name) {
-  element_.set_name(ToXmlName(CString(name), root_->nameBuffer_));
+  const CString given(name);
+  const char* xmlName = ToXmlName(given, root_->nameBuffer_);
+  if (IsBuilt()) {
+    builtName_ = root_->Intern(xmlName);
+  } else {
+    element_.set_name(xmlName);
+  }
   decodedName_.reset();
 }
 
 int XmlNode::ReadValue(const char* name, int type, void* destination, int size, int /*reserved*/) {
   if (name == nullptr || destination == nullptr) return 0;
+  if (IsBuilt()) root_->Materialize();
   const pugi::xml_attribute attribute = element_.attribute(ToXmlName(name, root_->nameBuffer_), nextToRead_);
   if (!attribute) return 0;
   if (type == DVR_VALUE_INT) return CopyInteger(attribute.value(), destination);
@@ -97,6 +258,17 @@ int XmlNode::ReadValue(const char* name, int type, void* destination, int size, 
 int XmlNode::WriteValue(const char* name, int type, const void* data, int /*size*/, int /*reserved*/) {
   if (name == nullptr || data == nullptr || (type != DVR_VALUE_INT && type != DVR_VALUE_STRING)) return 0;
   name = ToXmlName(name, root_->nameBuffer_);
+  if (IsBuilt()) {
+    std::array<char, 16> digits{};
+    const char* value = digits.data();
+    if (type == DVR_VALUE_INT) {
+      std::to_chars(digits.data(), digits.data() + digits.size() - 1, *static_cast<const int*>(data));
+    } else {
+      value = ToXmlValue(static_cast<const char*>(data), root_->valueBuffer_);
+    }
+    WriteBuilt(name, value);
+    return 1;
+  }
   pugi::xml_attribute attribute = element_.attribute(name);
   if (!attribute) attribute = element_.append_attribute(name);
 
@@ -109,7 +281,7 @@ int XmlNode::WriteValue(const char* name, int type, const void* data, int /*size
 
 XmlNode* XmlNode::ChildAfter(XmlNode* previous) {
   XmlNode*& link = previous != nullptr ? previous->nextSibling_ : firstChild_;
-  if (link != nullptr) return link;
+  if (link != nullptr || IsBuilt()) return link;
   pugi::xml_node element = previous != nullptr ? previous->element_.next_sibling() : element_.first_child();
   while (!element.empty() && element.type() != pugi::node_element) element = element.next_sibling();
   if (!element.empty()) lastChild_ = link = &root_->nodes_.emplace_back(*root_, element);
@@ -121,6 +293,12 @@ IDVRStream* XmlNode::GetFirstChild() { return cursor_ = ChildAfter(nullptr); }
 IDVRStream* XmlNode::GetNextChild() { return cursor_ = cursor_ != nullptr ? ChildAfter(cursor_) : nullptr; }
 
 IDVRStream* XmlNode::AddChild(const char* name) {
+  if (IsBuilt()) {
+    XmlNode& child = root_->nodes_.emplace_back(*root_, pugi::xml_node());
+    child.builtName_ = root_->Intern(ToXmlName(name != nullptr ? name : "", root_->nameBuffer_));
+    (lastChild_ != nullptr ? lastChild_->nextSibling_ : firstChild_) = &child;
+    return lastChild_ = &child;
+  }
   const pugi::xml_node element = element_.append_child(ToXmlName(name != nullptr ? name : "", root_->nameBuffer_));
   if (!element) throw std::bad_alloc();
   while (lastChild_ == nullptr || lastChild_->element_ != element) ChildAfter(lastChild_);
@@ -128,6 +306,7 @@ IDVRStream* XmlNode::AddChild(const char* name) {
 }
 
 int XmlNode::LoadFile(const char* path) {
+  if (IsBuilt()) root_->Materialize();
   pugi::xml_document document;
   const int result = Parse(path, document);
   if (result == 0) Adopt(document);
@@ -142,13 +321,53 @@ void XmlNode::Adopt(pugi::xml_document& document) {
 
 int XmlNode::SaveFile(const char* path) {
   FileWriter writer(path);
-  element_.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+  if (IsBuilt()) {
+    std::string text;
+    PrintBuilt(text, writer);
+    writer.write(text.data(), text.size());
+  } else {
+    element_.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+  }
   return writer.Commit() ? 0 : kUnwritable;
 }
 
-XmlStream::XmlStream() : XmlNode(*this, {}) { Show(document_.append_child("IDVRStream")); }
+XmlStream::XmlStream() : XmlNode(*this, {}) { builtName_ = Intern("IDVRStream"); }
+
+const std::string* XmlStream::Intern(const char* name) {
+  auto found = names_.find(std::string_view(name));
+  if (found == names_.end()) found = names_.emplace(name).first;
+  return &*found;
+}
+
+void XmlStream::Materialize() {
+  isBuilt_ = false;
+  std::vector<std::pair<XmlNode*, pugi::xml_node>> due{{this, document_}};
+  while (!due.empty()) {
+    XmlNode* const node = due.back().first;
+    pugi::xml_node parent = due.back().second;
+    due.pop_back();
+    node->element_ = parent.append_child(node->builtName_->c_str());
+    if (!node->element_) throw std::bad_alloc();
+    node->builtName_ = nullptr;
+    ForEachBuiltValue(node->builtValues_, node->builtValuesSize_,
+                      [&](std::string_view name, std::string_view value, const char* /*at*/) {
+                        if (!node->element_.append_attribute(name.data()).set_value(value.data())) {
+                          throw std::bad_alloc();
+                        }
+                      });
+    // Children are appended in their order, so they are taken from the stack in it.
+    const std::size_t mark = due.size();
+    for (XmlNode* child = node->firstChild_; child != nullptr; child = child->nextSibling_) {
+      due.emplace_back(child, node->element_);
+    }
+    std::reverse(due.begin() + static_cast<std::ptrdiff_t>(mark), due.end());
+  }
+  names_.clear();
+  values_.Clear();
+}
 
 XmlStream& XmlStream::operator=(const XmlStream& source) {
+  if (source.isBuilt_) const_cast<XmlStream&>(source).Materialize();
   pugi::xml_document copy;
   copy.reset(source.document_);
   Adopt(copy);
@@ -157,6 +376,9 @@ XmlStream& XmlStream::operator=(const XmlStream& source) {
 }
 
 void XmlStream::Adopt(pugi::xml_document& document) {
+  isBuilt_ = false;
+  names_.clear();
+  values_.Clear();
   nodes_.clear();
   document_ = std::move(document);
   Show(document_.document_element());

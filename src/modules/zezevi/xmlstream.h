@@ -1,14 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "dqv/framework/dvrstream.h"
 
 namespace dqv {
 
 class XmlStream;
+
+/// Byte strings that stay where they are made, in large blocks. A string can grow in place while it is the latest.
+class TextArena {
+ public:
+  /// Makes room for `more` bytes after the `size` bytes at `text`, moving those when they cannot grow where they are,
+  /// and returns where the new bytes go.
+  char* Extend(char*& text, std::uint32_t& size, std::size_t more);
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* latest_ = nullptr;
+  char* top_ = nullptr;
+  char* end_ = nullptr;
+};
 
 /// A stream node as an XML element, with its values as attributes.
 class XmlNode : public IDVRStream {
@@ -34,10 +53,23 @@ class XmlNode : public IDVRStream {
   void Show(pugi::xml_node element);
 
  private:
+  friend class XmlStream;
+
   XmlNode* ChildAfter(XmlNode* previous);
+  bool IsBuilt() const;
+  const char* XmlName() const;
+  void WriteBuilt(const char* name, const char* value);
+  void PrintBuilt(std::string& text, pugi::xml_writer& writer) const;
 
   XmlStream* root_;
   pugi::xml_node element_;
+  // In a tree that is built rather than loaded: the name in its file form, and the values as pairs of a name and a
+  // value, in that form too, each ending in a zero.
+  const std::string* builtName_ = nullptr;
+  char* builtValues_ = nullptr;
+  std::uint32_t builtValuesSize_ = 0;
+  /// One bit for each name of a value, by its hash, which spares the search for nearly every new name.
+  std::uint64_t builtNameBits_ = 0;
   pugi::xml_attribute nextToRead_;
   // Nodes are made as they are first handed out, and the root owns them all, so no depth needs a recursion.
   XmlNode* firstChild_ = nullptr;
@@ -47,7 +79,9 @@ class XmlNode : public IDVRStream {
   mutable std::unique_ptr<std::string> decodedName_;
 };
 
-/// The serializer: the root node, and the owner of its tree.
+/// The serializer: the root node, and the owner of its tree. A tree that is only built and saved, as every save
+/// does, is kept in a compact form of its own and printed as pugixml would print it; the first use of anything else
+/// turns it into a pugixml tree.
 class XmlStream : public XmlNode, public CDVRObject<XmlStream, IDVRObject, 1> {
  public:
   XmlStream();
@@ -57,11 +91,17 @@ class XmlStream : public XmlNode, public CDVRObject<XmlStream, IDVRObject, 1> {
   friend class XmlNode;
 
   void Adopt(pugi::xml_document& document) override;
+  /// Ends the compact form.
+  void Materialize();
+  const std::string* Intern(const char* name);
 
   pugi::xml_document document_;
   std::deque<XmlNode> nodes_;
   std::string nameBuffer_;
   std::string valueBuffer_;
+  bool isBuilt_ = true;
+  std::set<std::string, std::less<>> names_;
+  TextArena values_;
 };
 
 IDVRClassObject* ClassObjectOf(const XmlStream* tag);
