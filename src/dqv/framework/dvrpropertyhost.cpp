@@ -1,16 +1,16 @@
 #include "dqv/framework/dvrpropertyhost.h"
 
-#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
 #include "dqv/framework/dvrproperty.h"
+#include "dqv/platform/base/mutex.h"
 
 namespace dqv {
 namespace {
 
-std::mutex bindingMutex;
-std::unordered_map<const void*, std::unique_ptr<DVRBindings>>& BindingEntries() {
+constinit Mutex bindingMutex;
+std::unordered_map<const void*, std::unique_ptr<DVRBindings>>& BindingEntries() REQUIRES(bindingMutex) {
   static auto* entries = new std::unordered_map<const void*, std::unique_ptr<DVRBindings>>;  // Outlives every record.
   return *entries;
 }
@@ -20,7 +20,7 @@ std::unordered_map<const void*, std::unique_ptr<DVRBindings>>& BindingEntries() 
 std::atomic<std::size_t> DVRBindingTable::count_ = 0;
 
 DVRBindings* DVRBindingTable::Find(const void* property, bool isMade) {
-  const std::lock_guard lock(bindingMutex);
+  const MutexLock lock(bindingMutex);
   auto& entries = BindingEntries();
   if (const auto found = entries.find(property); found != entries.end()) return found->second.get();
   if (!isMade) return nullptr;
@@ -30,7 +30,7 @@ DVRBindings* DVRBindingTable::Find(const void* property, bool isMade) {
 }
 
 void DVRBindingTable::Forget(const void* property) {
-  const std::lock_guard lock(bindingMutex);
+  const MutexLock lock(bindingMutex);
   auto& entries = BindingEntries();
   if (entries.erase(property) != 0) count_.store(entries.size(), std::memory_order_relaxed);
 }
