@@ -43,7 +43,7 @@ std::uint64_t CFile::GetLength() const {
 }
 
 std::uint64_t CFile::GetPosition() const {
-  const off_t position = lseek(descriptor_.Get(), 0, SEEK_CUR);
+  const off_t position = TheFileCalls().lseek(descriptor_.Get(), 0, SEEK_CUR);
   if (position < 0) throw CFileException(errno, path_);
   return static_cast<std::uint64_t>(position);
 }
