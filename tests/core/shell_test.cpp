@@ -6,6 +6,7 @@
 
 #include "dqv/core/fsystemapi.h"
 #include "dqv/platform/base/internal/process.h"
+#include "dqv/platform/base/thread.h"
 #include "dqv/platform/ui/internal/sound.h"
 #include "support/childprocess.h"
 #include "support/eventually.h"
@@ -63,6 +64,26 @@ TEST_F(Shell, AProgramGetsItsWordsWithoutAShell) {
   EXPECT_EQ(CFSystemApi::OpenExe("BIN\\MY TOOL", "b", FALSE), 1);
   EXPECT_TRUE(test::Eventually([] { return !HasChildren(); }));
   EXPECT_EQ(folder_.Read("report"), "[bin][b]");
+}
+
+/// The threads of this process.
+std::size_t ThreadCount() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+TEST_F(Shell, ProgramsThatRunOnShareOneWaitingThreadAndAreAllReaped) {
+  StartProgram({"true"}).wait();  // The waiting thread is there from now on.
+  const std::size_t before = ThreadCount();
+  std::vector<std::future<int>> ends;
+  for (int exitCode = 0; exitCode < 20; ++exitCode) {
+    ends.push_back(
+        StartProgram({"sh", "-c", "until [ -e go ]; do sleep 0.01; done; exit " + std::to_string(exitCode)}));
+  }
+  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadsRunningOn(), 0);
+  folder_.Write("go", "");
+  for (int exitCode = 0; exitCode < 20; ++exitCode) EXPECT_EQ(ends[exitCode].get(), exitCode);
+  EXPECT_TRUE(test::Eventually([] { return !HasChildren(); }));
 }
 
 TEST_F(Shell, WhatCannotBeStartedIsAFailure) {

@@ -1,16 +1,23 @@
 #include "dqv/platform/base/internal/process.h"
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 
+#include "dqv/platform/base/descriptor.h"
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/module.h"
 #include "dqv/platform/base/internal/text.h"
+#include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
 #include "dqv/platform/base/thread.h"
 
@@ -79,6 +86,99 @@ int WaitFor(pid_t id) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+/// Reaps every program that `StartProgram` started, on one thread, which waits on a descriptor of each program. The
+/// process's one reaper owns that thread and joins it when the process ends; a program still running then is reaped
+/// by the system.
+class Reaper {
+ public:
+  static Reaper& Instance() {
+    static Reaper reaper;
+    return reaper;
+  }
+
+  Reaper(const Reaper&) = delete;
+  Reaper& operator=(const Reaper&) = delete;
+  ~Reaper() {
+    std::thread thread;
+    {
+      const MutexLock lock(mutex_);
+      isStopping_ = true;
+      thread = std::move(thread_);
+    }
+    Wake();
+    if (thread.joinable()) thread.join();
+  }
+
+  /// Before a program is started, so that none is started that nobody would reap. Throws `std::system_error` when
+  /// there is no thread to be had.
+  void Prepare() {
+    const MutexLock lock(mutex_);
+    if (!thread_.joinable()) thread_ = StartThread([this] { Run(); });
+  }
+
+  /// Takes the promise when the program can be watched; else the caller must reap it.
+  bool Watch(pid_t id, std::promise<int>& ended) {
+    Descriptor process(static_cast<int>(syscall(SYS_pidfd_open, id, 0)));
+    if (!process.IsOpen() || !wake_.IsOpen()) return false;
+    {
+      const MutexLock lock(mutex_);
+      entries_.push_back({id, std::move(process), std::move(ended)});
+    }
+    Wake();
+    return true;
+  }
+
+ private:
+  struct Entry {
+    pid_t id;
+    Descriptor process;
+    std::promise<int> ended;
+  };
+
+  Reaper() = default;
+
+  void Wake() const {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_.Get(), &one, sizeof one);
+  }
+
+  void Run() {
+    std::vector<pollfd> watched;
+    for (;;) {
+      {
+        const MutexLock lock(mutex_);
+        if (isStopping_) return;
+        watched.assign(1, {wake_.Get(), POLLIN, 0});
+        for (const Entry& entry : entries_) watched.push_back({entry.process.Get(), POLLIN, 0});
+      }
+      // Only this thread removes entries, so the descriptors stay open while it waits.
+      if (poll(watched.data(), watched.size(), -1) < 0) continue;
+      if (watched[0].revents != 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(wake_.Get(), &count, sizeof count);
+      }
+      const MutexLock lock(mutex_);
+      for (std::size_t at = 1; at < watched.size(); ++at) {
+        if (watched[at].revents != 0) Reap(watched[at].fd);
+      }
+    }
+  }
+
+  /// The program has ended, so waiting for it takes no time.
+  void Reap(int process) REQUIRES(mutex_) {
+    const auto found = std::ranges::find(entries_, process, [](const Entry& entry) { return entry.process.Get(); });
+    if (found == entries_.end()) return;
+    found->ended.set_value(WaitFor(found->id));
+    entries_.erase(found);
+  }
+
+  const Descriptor wake_{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+  Mutex mutex_;
+  std::vector<Entry> entries_ GUARDED_BY(mutex_);
+  bool isStopping_ GUARDED_BY(mutex_) = false;
+  std::thread thread_ GUARDED_BY(mutex_);
+};
+
 /// The name under which the program was started. The kernel keeps only its first 15 bytes; the rest is in the first
 /// word of the command line, or in the second or third when an interpreter and its option come before it.
 std::string StartedName(const std::string& process) {
@@ -107,18 +207,17 @@ std::vector<CString> SplitCommandLine(std::string_view commandLine) {
 
 std::future<int> StartProgram(const std::vector<std::string>& command, const std::string& nativeFolder) try {
   if (command.empty()) return {};
-  // The thread comes first, so that no program is started that nobody would reap. It lives as long as the program,
-  // which may outlive the client, and runs only code of this library, which is never unloaded: so it is neither joined
-  // nor counted among the threads that unloading waits for.
-  std::promise<pid_t> started;
+  Reaper& reaper = Reaper::Instance();
+  reaper.Prepare();
+  const pid_t id = Spawn(command, nativeFolder);
+  if (id <= 0) return {};
   std::promise<int> ended;
   std::future<int> status = ended.get_future();
-  StartThread([spawned = started.get_future(), ended = std::move(ended)]() mutable {
-    if (const pid_t id = spawned.get(); id > 0) ended.set_value(WaitFor(id));
-  }).detach();
-  const pid_t id = Spawn(command, nativeFolder);
-  started.set_value(id);
-  return id > 0 ? std::move(status) : std::future<int>();
+  if (!reaper.Watch(id, ended)) {
+    // Without a descriptor for the program, a thread of its own waits; it is counted, so unloading can wait for it.
+    LetRunOn(StartThread([id, ended = std::move(ended)]() mutable { ended.set_value(WaitFor(id)); }));
+  }
+  return status;
 } catch (const std::system_error&) {
   return {};
 }
