@@ -115,32 +115,6 @@ void ForEachBuiltValue(const char* values, std::uint32_t size, const Visit& visi
 
 }  // namespace
 
-char* TextArena::Extend(char*& text, std::uint32_t& size, std::size_t more) {
-  constexpr std::size_t kBlockSize = 1 << 20;
-  if (size + more > UINT32_MAX) throw std::bad_alloc();
-  if (text == nullptr || text != latest_ || static_cast<std::size_t>(end_ - top_) < more) {
-    const std::size_t whole = size + more;
-    if (static_cast<std::size_t>(end_ - top_) < whole) {
-      const std::size_t blockSize = std::max(kBlockSize, whole);
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
-      top_ = blocks_.back().get();
-      end_ = top_ + blockSize;
-    }
-    if (size != 0) std::memcpy(top_, text, size);
-    text = latest_ = top_;
-    top_ += size;
-  }
-  char* const at = top_;
-  top_ += more;
-  size += static_cast<std::uint32_t>(more);
-  return at;
-}
-
-void TextArena::Clear() {
-  blocks_.clear();
-  latest_ = top_ = end_ = nullptr;
-}
-
 bool XmlNode::IsBuilt() const { return root_->isBuilt_; }
 
 const char* XmlNode::XmlName() const { return IsBuilt() ? builtName_->c_str() : element_.name(); }
