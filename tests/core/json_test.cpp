@@ -1,11 +1,23 @@
 #include "dqv/core/internal/json.h"
 
+#include <type_traits>
+
 #include "testing.h"
 
 namespace dqv {
 namespace {
 
 // In GBK the second byte of 誠 is a backslash.
+
+static_assert(!std::is_invocable_v<decltype(&ParseUtf8Json), CString>, "UTF-8 JSON is parsed only from UTF-8 text");
+
+TEST(Json, UnicodeJsonInAnsiKeepsABackslashThatEndsACharacter) {
+  // 81 5C is a character whose second byte is a backslash; what follows it must not make an escape.
+  const CString text("\x81\x5Cn\x81\x5Ct\x81\x5C");
+  const std::optional<Json::Value> root = ParseAnsiJson(Utf8JsonToAnsi(AnsiToUtf8(R"({"a":")" + text + R"("})")));
+  ASSERT_TRUE(root);
+  EXPECT_EQ(JsonText(JsonMember(*root, "a")), text);
+}
 
 TEST(Json, EverySpellingOfAChineseTextReadsAsAnsi) {
   const auto name = [](const std::optional<Json::Value>& root) {
