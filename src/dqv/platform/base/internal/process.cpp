@@ -113,7 +113,8 @@ class Reaper {
   /// there is no thread to be had.
   void Prepare() {
     const MutexLock lock(mutex_);
-    if (!thread_.joinable()) thread_ = StartThread([this] { Run(); });
+    // Without its wake-up descriptor it could never be stopped, and `Watch` gives every program a thread of its own.
+    if (!thread_.joinable() && wake_.IsOpen()) thread_ = StartThread([this] { Run(); });
   }
 
   /// Takes the promise when the program can be watched; else the caller must reap it.
