@@ -1,4 +1,9 @@
+#include <sys/xattr.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "dqv/hub/dvrhub.h"
 #include "support/eventually.h"
@@ -81,6 +86,14 @@ TEST_F(BuiltInDownload, AnExistingFileAndAMissingFolderWaitForAnAnswer) {
 }
 
 TEST_F(BuiltInDownload, AClipOfTheSameSpanFromAnotherSourceGetsANameOfItsOwn) {
+  {
+    const std::string probe = scratch.Native("probe");
+    std::ofstream{probe};
+    if (setxattr(probe.c_str(), "user.probe", "", 0, 0) != 0 && errno == ENOTSUP) {
+      GTEST_SKIP() << "the file system keeps no extended attributes";
+    }
+    std::filesystem::remove(probe);
+  }
   const auto fetch = [&](const CString& path, int type) {
     EXPECT_TRUE(download.NetDownloadOpen(&device, path, type) &&
                 download.NetDownloadFileStart(scratch.Path(), "Bus", &start, &end, 5));
