@@ -54,6 +54,11 @@ int InstallUnblockableHandler(SignalHandler handler) {
   return isCopied ? kReservedSignal : SIGRTMAX;
 }
 
+bool MayHaveArrivedLate() {
+  stack_t stack{};
+  return IsUnderSanitizer() && sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_ONSTACK) == 0;
+}
+
 void RememberSanitizerHandlers() {
   if (!IsUnderSanitizer()) return;
   for (const int signal : kFatalSignals) ExchangeKernelAction(signal, nullptr, &sanitizerActions[signal]);

@@ -18,6 +18,11 @@ struct sigaction InstallHandler(int signal, SignalHandler handler);
 /// Installs the handler for a signal that reaches even the threads which block all signals, and returns that signal.
 int InstallUnblockableHandler(SignalHandler handler);
 
+/// True when a sanitizer may have held back the signal that the running handler serves: it passes such a signal on
+/// once the thread has left the sanitizer's code, with the registers of the moment the signal came, which no longer
+/// match the stack. A signal that the kernel delivered to the signal stack comes with current registers.
+bool MayHaveArrivedLate();
+
 /// Notes which fatal signals a sanitizer watches. Called at load, before our handlers are installed.
 void RememberSanitizerHandlers();
 

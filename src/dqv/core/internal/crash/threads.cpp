@@ -78,8 +78,14 @@ void SuspendThreads(const ucontext_t& ownContext) {
   AddThread(gettid());
   DescribeThisThread(threads[0], ownContext);
 
-  const int signal = InstallUnblockableHandler(
-      [](int, siginfo_t*, void* context) { StopThisThread(*static_cast<ucontext_t*>(context)); });
+  const int signal = InstallUnblockableHandler([](int, siginfo_t*, void* context) {
+    if (MayHaveArrivedLate()) {
+      ucontext_t own{};  // No signal stack, as StackTop expects.
+      getcontext(&own);
+      StopThisThread(own);
+    }
+    StopThisThread(*static_cast<ucontext_t*>(context));
+  });
   const auto deadline = std::chrono::steady_clock::now() + kTimeToAnswer;
   while (!SignalNewThreads(signal) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(kPollInterval);
