@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <type_traits>
 
 // Clang's thread-safety analysis (-Wthread-safety) checks these; to any other compiler they are nothing. `scripts/lint`
 // builds the tree once with the analysis on.
@@ -120,45 +121,45 @@ class ConditionVariable {
   void NotifyOne() { changed_.notify_one(); }
   void NotifyAll() { changed_.notify_all(); }
 
-  // The analysis cannot see through `std::unique_lock`, which these adopt and hand back.
-  void Wait(Mutex& mutex) REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
-    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
-    changed_.wait(lock);
-    lock.release();
+  void Wait(Mutex& mutex) REQUIRES(mutex) {
+    Adopting(mutex, [&](std::unique_lock<std::mutex>& lock) { changed_.wait(lock); });
   }
   template <class Predicate>
-  void Wait(Mutex& mutex, Predicate isDone) REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
-    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
-    changed_.wait(lock, std::move(isDone));
-    lock.release();
+  void Wait(Mutex& mutex, Predicate isDone) REQUIRES(mutex) {
+    Adopting(mutex, [&](std::unique_lock<std::mutex>& lock) { changed_.wait(lock, std::move(isDone)); });
   }
   /// What the predicate says in the end.
   template <class Rep, class Period, class Predicate>
-  bool WaitFor(Mutex& mutex, std::chrono::duration<Rep, Period> timeout, Predicate isDone)
-      REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
-    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
-    const bool result = changed_.wait_for(lock, timeout, std::move(isDone));
-    lock.release();
-    return result;
+  bool WaitFor(Mutex& mutex, std::chrono::duration<Rep, Period> timeout, Predicate isDone) REQUIRES(mutex) {
+    return Adopting(
+        mutex, [&](std::unique_lock<std::mutex>& lock) { return changed_.wait_for(lock, timeout, std::move(isDone)); });
   }
   /// Returns on a notification, at the deadline, or for no reason at all.
   template <class Clock, class Duration>
-  void WaitUntil(Mutex& mutex, std::chrono::time_point<Clock, Duration> deadline)
-      REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
-    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
-    changed_.wait_until(lock, deadline);
-    lock.release();
+  void WaitUntil(Mutex& mutex, std::chrono::time_point<Clock, Duration> deadline) REQUIRES(mutex) {
+    Adopting(mutex, [&](std::unique_lock<std::mutex>& lock) { changed_.wait_until(lock, deadline); });
   }
   template <class Clock, class Duration, class Predicate>
-  bool WaitUntil(Mutex& mutex, std::chrono::time_point<Clock, Duration> deadline, Predicate isDone)
-      REQUIRES(mutex) NO_THREAD_SAFETY_ANALYSIS {
-    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
-    const bool result = changed_.wait_until(lock, deadline, std::move(isDone));
-    lock.release();
-    return result;
+  bool WaitUntil(Mutex& mutex, std::chrono::time_point<Clock, Duration> deadline, Predicate isDone) REQUIRES(mutex) {
+    return Adopting(mutex, [&](std::unique_lock<std::mutex>& lock) {
+      return changed_.wait_until(lock, deadline, std::move(isDone));
+    });
   }
 
  private:
+  /// Runs `wait` with a lock that adopts the caller's mutex and hands it back, also when a predicate throws.
+  // The analysis cannot see through `std::unique_lock`.
+  template <class Wait>
+  static std::invoke_result_t<Wait&, std::unique_lock<std::mutex>&> Adopting(Mutex& mutex,
+                                                                             Wait wait) NO_THREAD_SAFETY_ANALYSIS {
+    std::unique_lock lock(mutex.mutex_, std::adopt_lock);
+    struct HandBack {
+      std::unique_lock<std::mutex>& lock;
+      ~HandBack() { lock.release(); }
+    } handBack{lock};
+    return wait(lock);
+  }
+
   std::condition_variable changed_;
 };
 
