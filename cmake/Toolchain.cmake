@@ -19,6 +19,8 @@ if(DQV_SANITIZE MATCHES fuzzer)
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
+# Traces name a source file by its place in the tree, not by the folder of the machine that built it.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Unique symbols would keep dlclose from unloading us. GCC 12 raises -Wrestrict falsely inside std::string.
   add_compile_options(-fno-gnu-unique -Wno-restrict)

@@ -15,7 +15,7 @@ TEST(Library, LoadsUnloadsAndLoadsAfresh) {
     const test::TraceCapture trace;
     void* library = dlopen(DQV_LIBRARY, RTLD_NOW);
     ASSERT_NE(library, nullptr) << dlerror();
-    EXPECT_THAT(trace.Text(), MatchesRegex(".*library.cpp\\([0-9]+\\) : DQvPublicData.DLL 正在初始化!\n"));
+    EXPECT_THAT(trace.Text(), MatchesRegex("src/dqv/library\\.cpp\\([0-9]+\\) : DQvPublicData\\.DLL 正在初始化!\n"));
 
     auto* format = static_cast<CString*>(dlsym(library, "_ZN3dqv12CFChangeType15s_formatDayTimeE"));
     ASSERT_NE(format, nullptr);
