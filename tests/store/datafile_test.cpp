@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "support/childprocess.h"
 #include "support/filefault.h"
+#include "support/peakmemory.h"
 
 namespace dqv {
 namespace {
@@ -313,6 +314,18 @@ TEST_F(DataFile, LongNamesAndIdsComeBackWhole) {
   EXPECT_EQ(loaded->parent->parent, loadedGroup);
   EXPECT_EQ(loadedGroup->parent->sId, longText("parent"));
   EXPECT_EQ(store.m_dataChannelGroup.GetData("gate")->pItems->GetCount(), 1);
+}
+
+TEST_F(DataFile, ARecorderWithAHugeNameIsSavedAtASmallMultipleOfIt) {
+  constexpr std::size_t kSize = 4 << 20;
+  Restart();
+  SDataDeviceInfo& recorder = AddBus("bus");
+  recorder.name = CString(std::string(kSize, 'n'));
+  const test::PeakGrowth growth;
+  store.WriteData();
+  EXPECT_LT(growth.Bytes(), 8 * kSize);
+  Restart();
+  EXPECT_EQ(store.m_dataDevice.GetData("bus")->name.GetLength(), static_cast<int>(kSize));
 }
 
 TEST_F(DataFile, EveryModeReadsTheFleetWhereItWroteIt) {

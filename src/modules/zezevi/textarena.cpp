@@ -13,7 +13,9 @@ char* TextArena::Extend(char*& text, std::uint32_t& size, std::size_t more) {
   if (text == nullptr || text != latest_ || static_cast<std::size_t>(end_ - top_) < more) {
     const std::size_t whole = size + more;
     if (static_cast<std::size_t>(end_ - top_) < whole) {
-      const std::size_t blockSize = std::max(kBlockSize, whole);
+      // Twice what a long string needs, so that it grows in place from then on: a save costs a small multiple of its
+      // text, not a copy of the whole for each value added.
+      const std::size_t blockSize = std::max(kBlockSize, 2 * whole);
       blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
       top_ = blocks_.back().get();
       end_ = top_ + blockSize;

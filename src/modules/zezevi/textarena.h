@@ -7,7 +7,8 @@
 
 namespace dqv {
 
-/// Byte strings that stay where they are made, in large blocks. A string can grow in place while it is the latest.
+/// Byte strings that stay where they are made, in large blocks. A string can grow in place while it is the latest, and
+/// a string that outgrows a block moves to one of twice its size.
 class TextArena {
  public:
   /// Makes room for `more` bytes after the `size` bytes at `text`, moving those when they cannot grow where they are,
