@@ -156,24 +156,45 @@ TEST(Record, ACloneTakesEverythingButTheCount) {
   EXPECT_EQ(clone->GetName() + bound.GetName(), "cloneclone");
 }
 
-TEST(Record, ARootLeavesTheCallersListsAlone) {
-  // The caller's list is a local object that ends before the root.
-  alignas(WCDataGroupInfo) std::array<std::byte, sizeof(WCDataGroupInfo)> place;
-  auto* groups = new (place.data()) WCDataGroupInfo;
+/// A list that says when it ends.
+struct WatchedGroups : WCDataGroupInfo {
+  explicit WatchedGroups(bool& isEnded) : ended(isEnded) {}
+  ~WatchedGroups() override { ended = true; }
+  bool& ended;
+};
+
+TEST(Record, ARootGivesUpExactlyTheReferencesThatItsSettersTook) {
+  WCDataGroupInfo callers;
   WCDataCarInfo cars;
-  auto root = std::make_unique<WQvData>();
-  root->SetGroups(groups);
-  root->SetGroups(groups);
-  root->SetCars(&cars);
-  EXPECT_EQ(groups->GetRefCount(), 2);
-  root->Clone()->Release();
-  root->Groups.SetObject(&cars);
-  EXPECT_EQ(root->GetGroups(), nullptr);
-  EXPECT_EQ(groups->GetRefCount(), 2);  // The clone's reference, given up by nobody.
-  root->SetGroups(groups);
-  std::destroy_at(groups);
-  place.fill(std::byte{0xA5});
-  root.reset();
+  bool handedOverEnded = false;
+  auto* handedOver = new WatchedGroups(handedOverEnded);
+  {
+    WQvData root;
+    root.SetGroups(&callers);
+    root.SetGroups(&callers);
+    EXPECT_EQ(callers.GetRefCount(), 2);
+    root.SetCars(&cars);
+    root.Groups.SetObject(&cars);  // Another class stands for none.
+    EXPECT_EQ(root.GetGroups(), nullptr);
+    EXPECT_EQ(callers.GetRefCount(), 1);
+
+    root.SetGroups(&callers);
+    {
+      const ObjectPtr<WQvData> copy(DVRObjectCast<WQvData>(root.Clone()));
+      EXPECT_EQ(callers.GetRefCount(), 3);
+      EXPECT_EQ(cars.GetRefCount(), 3);
+    }
+    EXPECT_EQ(callers.GetRefCount(), 2);
+
+    WQvData other;
+    other.SetGroups(handedOver);
+    EXPECT_EQ(handedOver->Release(), 1);
+    other.SetCars(&cars);
+    EXPECT_EQ(cars.GetRefCount(), 3);
+  }
+  EXPECT_TRUE(handedOverEnded);
+  EXPECT_EQ(callers.GetRefCount(), 1);
+  EXPECT_EQ(cars.GetRefCount(), 1);
 }
 
 TEST(List, NumbersWhatItIsGiven) {

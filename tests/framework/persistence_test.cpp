@@ -3,6 +3,7 @@
 #include "dqv/store/schema.h"
 #include "support/childprocess.h"
 #include "support/filefault.h"
+#include "support/peakmemory.h"
 #include "testing.h"
 
 namespace dqv {
@@ -133,6 +134,41 @@ TEST_F(Persistence, ABuiltTreeIsSavedAsALoadedOneIs) {
   const std::string_view sibling = "&lt;&amp;&quot;'>\"";
   expected.insert(expected.find(sibling) + sibling.size(), " added=\"1\"");
   EXPECT_EQ(scratch.Read("c.xml"), expected);
+}
+
+TEST_F(Persistence, ALongValueCostsASmallMultipleOfItsText) {
+  constexpr std::size_t kSize = 4 << 20;
+  const CString text(std::string(kSize, 'n'));
+  for (const bool isLongValueFirst : {true, false}) {
+    SCOPED_TRACE(isLongValueFirst ? "a long value, then short ones" : "short values, then a long one, then more");
+    const auto root = NewStream();
+    const test::PeakGrowth growth;
+    IDVRStream* node = root->AddChild("recorder");
+    if (!isLongValueFirst) DVRStreamWrite(node, "first", CString("short"));
+    DVRStreamWrite(node, "name", text);
+    for (int i = 0; i < 100; ++i) DVRStreamWrite(node, ("value" + std::to_string(i)).c_str(), i);
+    ASSERT_EQ(root->SaveFile(path), 0);
+    EXPECT_LT(growth.Bytes(), 8 * kSize);
+  }
+  const auto loaded = NewStream();
+  CString name;
+  ASSERT_EQ(loaded->LoadFile(path), 0);
+  EXPECT_TRUE(DVRStreamReadWhole(loaded->GetFirstChild(), "name", name) && name == text);
+}
+
+TEST_F(Persistence, TheNamesThatANodeHandsOutLastAsLongAsTheStream) {
+  const auto root = NewStream();
+  IDVRStream* child = root->AddChild("Front Door");
+  const char* const rootName = root->GetName();
+  const char* const childName = child->GetName();
+  int value = 0;
+  EXPECT_FALSE(DVRStreamRead(root.get(), "absent", value));  // Reading turns a built tree into a loaded one.
+  const char* const loadedName = child->GetName();
+  child->SetName("Back Door");
+  EXPECT_STREQ(rootName, "IDVRStream");
+  EXPECT_STREQ(childName, "Front Door");
+  EXPECT_STREQ(loadedName, "Front Door");
+  EXPECT_STREQ(child->GetName(), "Back Door");
 }
 
 TEST_F(Persistence, StringPropertiesComeBackWhole) {

@@ -90,24 +90,22 @@ class DQV_API IDVRPropertyImp : public Base {
 };
 
 /// A property together with its value, as a member of its record. `Field` comes from one of the macros below. A list
-/// value is held by a reference.
+/// value is held by a counted reference, which the record takes when the list is set and gives up when another is set
+/// or the record ends.
 template <class Field, class T>
 class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
  public:
   explicit CDVRProperty(typename Field::Owner* owner) { owner->AddMemberProperty(this); }
   CDVRProperty(const CDVRProperty&) = delete;
-  /// Takes the value and the bindings, and tells nobody. An object that the source owns, the copy owns with it.
+  /// Takes the value and the bindings, and tells nobody. An object is shared: the copy takes a reference of its own.
   CDVRProperty& operator=(const CDVRProperty& source) {
     IDVRPropertyImp<T, IDVRProperty>::operator=(source);
     Store(source.value_);
-    if constexpr (kIsObject) isOwned_ = source.isOwned_;
     return *this;
   }
-  /// Gives up only an object that the record owns. One from the setter is the caller's, and may be gone by now.
+  /// Gives up the reference that the record holds on its object.
   ~CDVRProperty() override {
-    if constexpr (kIsObject) {
-      if (isOwned_) Store(nullptr);
-    }
+    if constexpr (kIsObject) Store(nullptr);
   }
 
   /// Through the record's getter, which a derived record may replace.
@@ -119,13 +117,9 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
   bool Equals(const void* value) const override { return Field::Get(Owner()) == *static_cast<const T*>(value); }
   bool IsObject() const override { return kIsObject; }
 
-  /// As the setter, but the record owns the object, as it owns what it loads: it gives its reference up when it ends.
+  /// The setter, with null for an object of another class.
   void SetObject([[maybe_unused]] IDVRObject* object) override {
-    if constexpr (kIsObject) {
-      T value = DVRObjectCast<std::remove_pointer_t<T>>(object);
-      Field::Set(Owner(), value);
-      isOwned_ = value != nullptr && value_ == value;
-    }
+    if constexpr (kIsObject) Field::Set(Owner(), DVRObjectCast<std::remove_pointer_t<T>>(object));
   }
   IDVRObject* GetObject() const override {
     if constexpr (kIsObject) return Field::Get(Owner());
@@ -165,7 +159,6 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
 
   void Change(T value) {
     Store(std::move(value));
-    if constexpr (kIsObject) isOwned_ = false;
     this->NotifyBound(&value_);
     if (Owner().IsNotifyEnabled()) RunUnlessRunning(isNotifying, [&] { Owner().OnPropertyChanged(this); });
   }
@@ -179,10 +172,7 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
                                                      Field::Offset());
   }
 
-  struct Nothing {};
-
   T value_{};
-  [[no_unique_address]] std::conditional_t<kIsObject, bool, Nothing> isOwned_{};
 };
 
 }  // namespace dqv
@@ -209,8 +199,8 @@ class DQV_API CDVRProperty final : public IDVRPropertyImp<T, IDVRProperty> {
   using property_getter_Set##X = dqv::CDVRProperty<X##Field, T>;               \
   property_getter_Set##X X = property_getter_Set##X(this)
 
-/// A list, of which `SetX` takes a reference that only a later `SetX` gives up. `InitX` stores the bare pointer, with
-/// no counting and no notification.
+/// A list, of which `SetX` takes a reference that a later `SetX` or the end of the record gives up. `InitX` stores the
+/// bare pointer, with no counting and no notification.
 #define DQV_LIST_PROPERTY(List, X)                      \
   DQV_PROPERTY(List*, X);                               \
   virtual void Init##X(List* list) { X.value_ = list; } \

@@ -15,6 +15,7 @@ class DQV_API IDVRStream : public virtual IDVRInterface {
   /// The room that `ReadValue` assumes for a string when it is given the size 0.
   static constexpr int kDefaultStringSize = 256;
 
+  /// The text lasts as long as the root, also after the node is renamed or its tree is read or loaded.
   virtual const char* GetName() const = 0;
   virtual void SetName(const char* name) = 0;
 

@@ -108,9 +108,10 @@ class DQV_API WSDataChannelGroup : public CDVRDataObject<WSDataChannelGroup> {
 };
 DQV_LIST_OF(WSDataChannelGroup, WCDataChannelGroup)
 
-/// The root. Each list is null until it is set or loaded. A list given to a setter stays the caller's: the root holds a
-/// reference on it but never gives that up, so the list may end first. The lists that it loads, or is handed through a
-/// property's `SetObject`, the root releases when it ends. A copy shares the lists, and owns those the source owns.
+/// The root. Each list is null until it is set or loaded. The root gives up exactly the references that its setters
+/// took: a list that the caller still references survives the root with the count it had before, and a list that the
+/// root alone holds, as every list it loads does, ends with it. A copy shares the lists, each with a reference of its
+/// own. A caller that ends a list while a root holds it is at fault, as with any counted reference.
 class DQV_API WQvData : public CDVRDataObject<WQvData> {
  public:
   DQV_LIST_PROPERTY(WCDataGroupInfo, Groups);

@@ -195,17 +195,12 @@ void XmlNode::Show(pugi::xml_node element) {
   element_ = element;
   nextToRead_ = pugi::xml_attribute();
   firstChild_ = lastChild_ = cursor_ = nullptr;
-  decodedName_.reset();
+  givenName_ = nullptr;
 }
 
 const char* XmlNode::GetName() const {
-  if (!decodedName_) {
-    const char* xmlName = XmlName();
-    const std::string_view name = FromXml(xmlName, root_->nameBuffer_);
-    if (name.data() == xmlName) return xmlName;
-    decodedName_ = std::make_unique<std::string>(name);
-  }
-  return decodedName_->c_str();
+  if (givenName_ == nullptr) givenName_ = root_->KeepGivenName(FromXml(XmlName(), root_->nameBuffer_));
+  return givenName_;
 }
 
 void XmlNode::SetName(const char* name) {
@@ -216,7 +211,7 @@ void XmlNode::SetName(const char* name) {
   } else {
     element_.set_name(xmlName);
   }
-  decodedName_.reset();
+  givenName_ = nullptr;
 }
 
 int XmlNode::ReadValue(const char* name, int type, void* destination, int size, int /*reserved*/) {
@@ -311,6 +306,12 @@ const std::string* XmlStream::Intern(const char* name) {
   auto found = names_.find(std::string_view(name));
   if (found == names_.end()) found = names_.emplace(name).first;
   return &*found;
+}
+
+const char* XmlStream::KeepGivenName(std::string_view name) {
+  auto found = givenNames_.find(name);
+  if (found == givenNames_.end()) found = givenNames_.emplace(name).first;
+  return found->c_str();
 }
 
 void XmlStream::Materialize() {

@@ -62,7 +62,7 @@ class XmlNode : public IDVRStream {
   XmlNode* lastChild_ = nullptr;
   XmlNode* nextSibling_ = nullptr;
   XmlNode* cursor_ = nullptr;
-  mutable std::unique_ptr<std::string> decodedName_;
+  mutable const char* givenName_ = nullptr;
 };
 
 /// The serializer: the root node, and the owner of its tree. A tree that is only built and saved, as every save
@@ -80,6 +80,8 @@ class XmlStream : public XmlNode, public CDVRObject<XmlStream, IDVRObject, 1> {
   /// Ends the compact form.
   void Materialize();
   const std::string* Intern(const char* name);
+  /// A name as `GetName` hands it out: it lasts as long as the stream, whatever becomes of its node.
+  const char* KeepGivenName(std::string_view name);
 
   pugi::xml_document document_;
   std::deque<XmlNode> nodes_;
@@ -87,6 +89,7 @@ class XmlStream : public XmlNode, public CDVRObject<XmlStream, IDVRObject, 1> {
   std::string valueBuffer_;
   bool isBuilt_ = true;
   std::set<std::string, std::less<>> names_;
+  std::set<std::string, std::less<>> givenNames_;
   TextArena values_;
 };
 
