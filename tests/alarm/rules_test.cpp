@@ -141,6 +141,14 @@ TEST_F(AlarmRules, ARuleMatchesTheSameAlarmsAfterASaveAndARead) {
   EXPECT_THAT(alarms.GetAlarmTimeCh(RuleIds().at(0)), testing::ElementsAreArray(plans));
 }
 
+TEST_F(AlarmRules, AFileFromAnEditorReads) {
+  scratch.Write("alarmManager.dat", "\xEF\xBB\xBF[\r\n {\"id\": \"r\", \"alarm\": \"A\", \"level\": \"x\"}\r\n]\r\n");
+  alarms.Read(scratch.Path());
+  EXPECT_THAT(RuleIds(), ElementsAre("r"));
+  alarms.Write(scratch.Path());
+  EXPECT_FALSE(scratch.Has("alarmManager.dat.damaged"));
+}
+
 TEST_F(AlarmRules, AHandWrittenFileMayHoldWrongTypes) {
   scratch.Write("alarmManager.dat", R"(// by hand
     [ 5, [], {"id": "dropped", "alarm": "B"},
