@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "dqv/blackbox/blackboxdata.h"
 #include "dqv/model/datachannelgroup.h"
 #include "dqv/model/datadeviceinfo.h"
+#include "dqv/model/iomanager.h"
 #include "measure.h"
 #include "support/scratchenvironment.h"
 
@@ -92,6 +94,41 @@ void MeasureChannelGroups() {
   Report("read 2,000 channel groups / 200", growth(read(2000), read(200)), 13);
 }
 
+void MeasureInputOutputNames() {
+  const test::ScratchEnvironment scratch;
+  const auto names = [](int count) {
+    auto io = std::make_shared<CIOManager>();
+    for (int point = 0; point < count; ++point) io->AddName(Formatted("IN%05d", point), Formatted("door %d", point));
+    return io;
+  };
+  const auto write = [&](int count) -> Work {
+    return [io = names(count), path = scratch.Path(std::to_string(count)),
+            native = scratch.Native(std::to_string(count))] {
+      { std::ofstream empty(native); }  // The file must exist, and a file that holds the names would not change.
+      io->WriteFile(path);
+    };
+  };
+  int links = 0;
+  const auto read = [&](int count) -> Work {
+    return [&, count] {
+      // Under a name that was read before, the file would not be parsed again.
+      const std::string name = "io" + std::to_string(++links);
+      std::filesystem::create_symlink(std::to_string(count), scratch.Native(name));
+      CIOManager io;
+      io.ReadFile(scratch.Path(name));
+      Require(io.GetCountIo() == count, "names");
+    };
+  };
+  const auto growth = [](const Work& large, const Work& small) {
+    const Work tenSmall = [&] {
+      for (int run = 0; run < 10; ++run) small();
+    };
+    return 10 * Ratio(large, tenSmall, 10);
+  };
+  Report("write 20,000 input/output names / 2,000", growth(write(20'000), write(2'000)), 13);
+  Report("write 20,000 input/output names / read them", Ratio(write(20'000), read(20'000)), 20);
+}
+
 void MeasureAlarmRules() {
   const test::ScratchEnvironment scratch("[AlarmFilter]\r\nDvr_speed=1\r\n");
   CAlarmManager alarms;
@@ -167,6 +204,7 @@ void MeasureBlackBox() {
 int main() {
   MeasureRecorders();
   MeasureChannelGroups();
+  MeasureInputOutputNames();
   MeasureAlarmRules();
   MeasureBlackBox();
 }

@@ -86,6 +86,41 @@ TEST_F(AlarmLevels, HandWrittenFilesAreReadByColumnAndRecord) {
   EXPECT_EQ(alarms.UserAlarmGetName("A", "3") + alarms.UserAlarmGetName(nullptr, nullptr), "");
 }
 
+TEST_F(AlarmLevels, FilesFromAnEditorKeepTheirIdsAndAreKept) {
+  const std::string levels =
+      "\xEF\xBB\xBFsId,name,timer;\r\n@a_QvAlarmLevel_Default@,,7;\r\n  L,Loud,5;\r\n"
+      " L2,two,6; \nL3 \r\n;\r\n";
+  scratch.Write("AlarmLevel.dat", levels);
+  scratch.Write("AlarmLevelType.dat",
+                "\xEF\xBB\xBF"
+                "A,L;\r\n C,L3 ;\r\n");
+  Reload();
+  std::vector<CString> ids;
+  alarms.GetAlarmLevel(ids);
+  EXPECT_THAT(ids, ElementsAre(g_strDefaultAlarmLevelId, "L", "L2", "L3"));
+  EXPECT_EQ(alarms.GetDefaultLevel()->timer, 7);
+  EXPECT_EQ(LevelOf("A") + '/' + LevelOf("C"), "L/L3");
+
+  // Our own blanks at the ends of a record are escaped, so that they stay.
+  AddLevel(" edge ");
+  EXPECT_TRUE(alarms.SetAlarmLevel("A", " edge "));
+  alarms.WriteFile(scratch.Path());
+  EXPECT_FALSE(scratch.Has("AlarmLevel.dat.damaged") || scratch.Has("AlarmLevelType.dat.damaged"));
+  Reload();
+  EXPECT_EQ(LevelOf("A"), " edge ");
+
+  // Without its ids the table would read as levels numbered 1, 2 ... that no type names.
+  for (const std::string& broken : {"name,timer;Loud,5;"s, "SID,name;\r\nL,x;"s}) {
+    scratch.Write("AlarmLevel.dat", broken);
+    Reload();
+    alarms.GetAlarmLevel(ids);
+    EXPECT_THAT(ids, ElementsAre(g_strDefaultAlarmLevelId)) << broken;
+    alarms.WriteFile(scratch.Path());
+    EXPECT_EQ(scratch.Read("AlarmLevel.dat.damaged"), broken);
+    std::filesystem::remove(scratch.Native("AlarmLevel.dat.damaged"));
+  }
+}
+
 TEST_F(AlarmLevels, ASubTypeFallsBackOnlyWhileItIsUnknown) {
   Reload();
   AddLevel("L");

@@ -115,14 +115,37 @@ TEST_F(AlarmRules, AreWrittenInTheirFileForm) {
   EXPECT_EQ(CString(scratch.Read("alarmManager.dat")),
             Formatted(R"([{"alarm":"A","id":"%s","ids":null,"level":"x","name":"x","timech":null},)"
                       R"({"alarm":"A","id":"%s","ids":["a\"\n","b"],"level":"超速誠\","name":"超速誠\","timech":[null,)"
-                      R"({"channels":[4],"week_plan":[null,null,[{"end_sec":2,"start_sec":1,"type":1}]]}]}])"
+                      R"({"channels":[4],"week_plan":[null,null,[{"end_sec":2,"start_sec":1,"type":1}]]},null]}])"
                       "\n"_ansi,
                       bare, full));
 
   alarms = CAlarmManager();
   alarms.Read(scratch.Path());
   EXPECT_EQ(LevelFor("a\"\n"), "超速誠"_ansi);
-  EXPECT_THAT(alarms.GetAlarmTimeCh(full), ElementsAre(SChannelTime(), Plan({4}, {{}, {}, {{1, 2, 1}}})));
+  EXPECT_THAT(alarms.GetAlarmTimeCh(full),
+              ElementsAre(SChannelTime(), Plan({4}, {{}, {}, {{1, 2, 1}}}), SChannelTime()));
+  EXPECT_FALSE(scratch.Has("alarmManager.dat.damaged"));
+}
+
+TEST_F(AlarmRules, ARuleMatchesTheSameAlarmsAfterASaveAndARead) {
+  const std::vector<SChannelTime> plans = {Plan({1}, {{{0, 10, 1}}}), {}};
+  AddRule("x", {}, plans);
+  const auto matches = [&] { return LevelFor("bus", 1, 20, 1) + '/' + LevelFor("bus", 1, 20, 2); };
+  ASSERT_EQ(matches(), "x/x");
+  alarms.Write(scratch.Path());
+  EXPECT_THAT(scratch.Read("alarmManager.dat"), HasSubstr(R"("type":1}]]},null]})"));
+
+  alarms = CAlarmManager();
+  alarms.Read(scratch.Path());
+  EXPECT_EQ(matches(), "x/x");
+  EXPECT_THAT(alarms.GetAlarmTimeCh(RuleIds().at(0)), testing::ElementsAreArray(plans));
+}
+
+TEST_F(AlarmRules, AFileFromAnEditorReads) {
+  scratch.Write("alarmManager.dat", "\xEF\xBB\xBF[\r\n {\"id\": \"r\", \"alarm\": \"A\", \"level\": \"x\"}\r\n]\r\n");
+  alarms.Read(scratch.Path());
+  EXPECT_THAT(RuleIds(), ElementsAre("r"));
+  alarms.Write(scratch.Path());
   EXPECT_FALSE(scratch.Has("alarmManager.dat.damaged"));
 }
 

@@ -165,6 +165,28 @@ TEST_F(Settings, AUserLayerWriteThatFailsIsTracedWithTheFile) {
   EXPECT_EQ(scratch.Read("config/config.ini"), before);
 }
 
+TEST_F(Settings, ValuesStandAsTheProfileReadsThemAndALineEndIsRefusedAloud) {
+  scratch.Write("program.ini", "[s]\nk=old\n");
+  CDataEnvironment environment(scratch.Path());
+  environment.SetIniDataUser("s", "blanks", " Night ");
+  environment.SetIniDataUser("s", "quotes", "\"quoted\"");
+  EXPECT_EQ(environment.GetIniData("s", "blanks", "") + '/' + environment.GetIniData("s", "quotes", ""),
+            "Night/quoted");
+
+  const CString secret = "pass\nword";
+  for (const CString& file : {environment.GetPathConfigMain() + "config.ini", scratch.Path("program.ini")}) {
+    const test::TraceCapture trace;
+    if (file == scratch.Path("program.ini")) {
+      EXPECT_EQ(environment.SetIniData("s", "k", secret), 0);
+    } else {
+      environment.SetIniDataUser("s", "k", secret);
+    }
+    EXPECT_EQ(trace.Text(),
+              AnsiToUtf8(Formatted("\nQv_File: [s] k is not written to %s: its value holds a line end ", file)).str());
+  }
+  EXPECT_EQ(environment.GetIniData("s", "k", ""), "old");
+}
+
 TEST_F(Settings, TheInstallerCanMoveTheFoldersToTheUsersOwn) {
   scratch.Write("program.ini", "[System]\nUserDir=1");
   setenv("XDG_CONFIG_HOME", scratch.Native("home").c_str(), 1);

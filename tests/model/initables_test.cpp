@@ -99,6 +99,20 @@ TEST_F(IniTables, AHandWrittenFileAddsToWhatIsThere) {
   EXPECT_TRUE(member.name == "b_1" && member.dataType == 3 && member.parent == nullptr);
 }
 
+TEST_F(IniTables, TwinSectionsReadAsOneAndAreSavedAsOne) {
+  scratch.Write("channelGroup.ini",
+                "[ChannelGroup]\r\nGate;7=a_0;\r\n[Patrol]\r\nNight=30;7;\r\n"
+                "[channelgroup]\r\nYard;8=b_0;\r\nGate;7=c_0;\r\n[PATROL]\r\nDay=20;8;\r\n");
+  groups.ReadFile(path);
+  patrols.Read(path);
+  EXPECT_EQ(Describe(groups), "<7|Gate>(a_0)<8|Yard>(b_0)");
+  EXPECT_EQ(Describe(patrols), "<Night|30>(7)<Day|20>(8)");
+  groups.WriteFile(path);
+  patrols.Write(path);
+  EXPECT_EQ(scratch.Read("channelGroup.ini"),
+            "[ChannelGroup]\r\nGate;7=a_0;\r\nYard;8=b_0;\r\n[Patrol]\r\nNight=30;7;\r\nDay=20;8;\r\n");
+}
+
 TEST_F(IniTables, AwkwardTextsAndLongListsSurvive) {
   std::vector<CString> texts = {"a;b", "a=b", "[a]", ";a", "a\r\n[Patrol]", "@esc@a%3Bb"};
   for (int i = 0; i < 200; ++i) texts.push_back(Formatted("recorder%d_0", i));

@@ -46,6 +46,11 @@ TEST(Profile, AWriteChangesOnlyItsOwnLines) {
   EXPECT_TRUE(DeleteProfileKey(path, "A", "gone"));
   EXPECT_EQ(scratch.Read("a.ini"), "; top\n[A]\nKey =new\nadded=2\r\n\n; about B\n[B]\nx=1\r\n[C]\r\ny=3\r\n");
 
+  // Several values in one write land as if they were written one after the other.
+  EXPECT_TRUE(WriteProfileValues(path, "A", {{"key", "x"}, {"n", "1"}, {"KEY", "new"}, {"N", "2"}, {"Added", "2"}}));
+  EXPECT_EQ(scratch.Read("a.ini"), "; top\n[A]\nKey =new\nadded=2\r\nn=2\r\n\n; about B\n[B]\nx=1\r\n[C]\r\ny=3\r\n");
+  EXPECT_TRUE(DeleteProfileKey(path, "A", "n"));
+
   EXPECT_TRUE(ReplaceProfileSection(path, "b", {{"p", "1"}, {"q", ""}}));
   EXPECT_TRUE(DeleteProfileSection(path, "A"));
   EXPECT_TRUE(ReplaceProfileSection(path, "C", {}));

@@ -81,12 +81,14 @@ TEST_F(Store, UserDataComesBackWithoutWhatPointsAtNothing) {
   store.WriteData();
   scratch.Write("config/Local/admin/channelGroup.ini",
                 "[ChannelGroup]\nGate;7=gone_0;R_1_2;\n[Patrol]\nNight=30;9;7;9;9;7;\n");
-  scratch.Write("config/config.ini", "[ClipDir]\nany=\\clips\\\n[HddDir]\nx=\\mnt\\a\ny=\\MNT\\A\n");
+  scratch.Write("config/config.ini",
+                "[ClipDir]\nany=\\clips\\\n[HddDir]\nx=\\mnt\\a\ny=\\MNT\\A\n[hdddir]\nz=\\mnt\\b\n");
   Restart();
   store.SaveUserData();
   EXPECT_EQ(scratch.Read("config/Local/admin/channelGroup.ini"),
             "[ChannelGroup]\r\nGate;7=R_1_2;\r\n[Patrol]\r\nNight=30;7;7;\r\n");
-  EXPECT_EQ(scratch.Read("config/config.ini"), "[ClipDir]\r\nD2=\\CLIPS\\\r\n[HddDir]\r\nD0=\\MNT\\A\r\n");
+  EXPECT_EQ(scratch.Read("config/config.ini"),
+            "[ClipDir]\r\nD2=\\CLIPS\\\r\n[HddDir]\r\nD0=\\MNT\\A\r\nD1=\\MNT\\B\r\n");
 
   EXPECT_EQ(store.m_dataChannelGroup.GetData("7")->pItems->GetData("R_1_2")->name, "car of R_1(R_1)_3");
   EXPECT_EQ(store.GetData("\\CLIPS\\", EQvDataType_Folder)->parent->dataType, EQvDataType_Folder_Main);

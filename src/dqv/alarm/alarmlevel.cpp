@@ -1,7 +1,6 @@
 #include "dqv/alarm/alarmlevel.h"
 
-#include <algorithm>
-
+#include "dqv/alarm/internal/recordtext.h"
 #include "dqv/core/constants.h"
 #include "dqv/core/stringsplit.h"
 #include "dqv/platform/base/internal/escape.h"
@@ -24,9 +23,9 @@ CString RowOf(const SAlarmReaction& level) {
   const auto field = [](const CString& text) { return EscapeField(text, ",;"); };
   CString channels;
   for (const BYTE flag : level.openChannel) channels += flag == 1 ? '1' : '0';
-  return Formatted("%s,%s,%d,%d,%d,%d,%d,%d,%d,%s,%s,%s,%d;", field(level.sId), field(level.name), level.bEnable,
-                   level.timer, level.bOpenVideo, level.bPopVideo, level.bSaveVideo, level.bLockCar, level.bSound,
-                   field(level.soundPath), channels, field(level.alarmName), level.bShowInList);
+  return Formatted("%s,%s,%d,%d,%d,%d,%d,%d,%d,%s,%s,%s,%d;", EscapeEdgeField(level.sId), field(level.name),
+                   level.bEnable, level.timer, level.bOpenVideo, level.bPopVideo, level.bSaveVideo, level.bLockCar,
+                   level.bSound, field(level.soundPath), channels, field(level.alarmName), level.bShowInList);
 }
 
 void ReadRow(const CStringSplit& table, int row, SAlarmReaction& level) {
@@ -49,14 +48,17 @@ void ReadRow(const CStringSplit& table, int row, SAlarmReaction& level) {
   }
 }
 
-/// Empty unless the file names a column of ours. Any other bytes would read as rows of nothing but defaults.
+/// Empty unless the file has the column of the ids. Without it every row would become a level that no type names, and
+/// the next save would write those in place of what the file held.
 CStringSplit LoadTable(const CString& path) {
   const std::optional<std::string> text = ReadWholeFile(path);
+  std::vector<std::string_view> records = RecordsOf(text ? std::string_view(*text) : "");
+  if (records.back().empty()) records.pop_back();  // The ';' of the last record opens no further one.
+  const std::vector<CString> lines(records.begin(), records.end());
   CStringSplit table;
-  table.Init(text.value_or(""));
-  const bool isOurs =
-      std::ranges::any_of(Split(kColumns, ','), [&](std::string_view column) { return table.GetColoum(column) >= 0; });
-  NoteLoadResult(path, isOurs || text == "");
+  table.Init(&lines);
+  const bool isOurs = table.GetColoum("sId") >= 0;
+  NoteLoadResult(path, isOurs || (text && lines.empty()));
   if (!isOurs) table.ClearAll();
   return table;
 }

@@ -1,6 +1,7 @@
 #include "dqv/alarm/qvalarmmanager.h"
 
 #include "dqv/alarm/internal/alarmsettings.h"
+#include "dqv/alarm/internal/recordtext.h"
 #include "dqv/platform/base/internal/escape.h"
 #include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/internal/text.h"
@@ -33,7 +34,7 @@ void CQvAlarmManager::ReadLevelsOfTypes(const CString& path) {
   NoteLoadResult(path, text.has_value());
   if (!text) return;
 
-  std::vector<std::string_view> records = Split(*text, ';');
+  std::vector<std::string_view> records = RecordsOf(*text);
   records.pop_back();  // What follows the last ';' is unfinished.
   CString type;        // A record that names none goes on with the one before.
   for (const std::string_view record : records) {
@@ -48,8 +49,7 @@ void CQvAlarmManager::WriteFile(const CString& folder) const {
   userTypes_.WriteFile(folder + kUserTypesFile);
   CString text;
   for (const auto& [type, levelId] : levelOfType_) {
-    if (levels_.Find(levelId) != nullptr)
-      text += Formatted("%s,%s;", EscapeField(type, ",;"), EscapeField(levelId, ",;"));
+    if (levels_.Find(levelId) != nullptr) text += Formatted("%s,%s;", EscapeEdgeField(type), EscapeEdgeField(levelId));
   }
   TraceFailedSave(folder + kLevelsOfTypesFile, SaveFile(folder + kLevelsOfTypesFile, text));
 }

@@ -5,6 +5,7 @@
 #include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
+#include "dqv/platform/base/trace.h"
 
 namespace dqv {
 namespace {
@@ -14,6 +15,16 @@ CString BaseFolder(const CString& programFolder, const CFIniFile& programSetting
   const CString applicationData = CFSystemApi::GetSpecialFolderPath(CSIDL_APPDATA, FALSE);
   if (applicationData.IsEmpty()) return programFolder;
   return Formatted("%s\\%s\\", applicationData, FileNameOf(FromNativePath(ExecutablePath())));
+}
+
+/// A profile value ends at its line, so one with a line end cannot be stored. The trace names the key, never the
+/// value, which may be a password.
+bool IsWritable(const CFIniFile& file, const CString& section, const CString& key, const CString& value) {
+  using namespace std::string_view_literals;
+  if (FindFirstOf(value, "\r\n\0"sv) == std::string_view::npos) return true;
+  WriteTrace(Formatted("\nQv_File: [%s] %s is not written to %s: its value holds a line end ", section, key,
+                       file.GetPathName()));
+  return false;
 }
 
 }  // namespace
@@ -74,11 +85,12 @@ int CDataEnvironment::GetSessionItems(const CString& section, CStringArray& item
 }
 
 int CDataEnvironment::SetIniData(const CString& section, const CString& key, const CString& value) {
-  return programSettings_.SetData(section, key, value);
+  return IsWritable(programSettings_, section, key, value) && programSettings_.SetData(section, key, value);
 }
 
 void CDataEnvironment::SetIniDataUser(const CString& section, const CString& key, const CString& value) {
-  TraceFailedSave(userSettings_.GetPathName(), userSettings_.SetData(section, key, value));
+  if (IsWritable(userSettings_, section, key, value))
+    TraceFailedSave(userSettings_.GetPathName(), userSettings_.SetData(section, key, value));
 }
 
 void CDataEnvironment::SetIniDataUser(const CString& section, const CString& key, int value) {

@@ -1,5 +1,6 @@
 // The central store's current user, and what that user keeps outside data.xml.
 
+#include "dqv/model/internal/inisection.h"
 #include "dqv/platform/base/internal/escape.h"
 #include "dqv/platform/base/internal/profile.h"
 #include "dqv/platform/base/internal/save.h"
@@ -14,13 +15,22 @@ constexpr const char* kClipSection = "ClipDir";
 constexpr const char* kDiskSection = "HddDir";
 constexpr int kLocalDiskData = 8;
 
+/// The user's sections of that name read as one, since `WriteFolders` replaces them all with one.
 std::vector<CString> ReadFolders(const char* section) {
   const CDataEnvironment& environment = *CDataEnvironment::GetData();
-  CStringArray keys;
-  environment.GetSessionItems(section, keys);
+  const CFIniFile& programLayer = environment.GetProgramSettings();
   std::vector<CString> folders;
+  ForEachIniEntry(
+      environment.GetUserSettings().GetPathName(), section, [&](std::string_view key, std::string_view value) {
+        const CString folder = value.empty() ? programLayer.GetDataString(section, CString(key), "") : CString(value);
+        folders.push_back(UnescapeField(folder).MakeUpper());
+      });
+  if (!folders.empty()) return folders;
+
+  CStringArray keys;
+  programLayer.GetDataSection(section, keys);
   for (const CString& key : keys)
-    folders.push_back(UnescapeField(environment.GetIniData(section, key, "")).MakeUpper());
+    folders.push_back(UnescapeField(programLayer.GetDataString(section, key, "")).MakeUpper());
   return folders;
 }
 

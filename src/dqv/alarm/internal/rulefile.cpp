@@ -33,13 +33,18 @@ CAlarmManagerSubItem ReadRule(const Json::Value& value) {
   return rule;
 }
 
-/// The array ends with its last element that is not null, and is itself null without one.
+/// Whether an array may end before its last null elements. A day that is not there finds no segment, as an empty one
+/// does, but an empty plan applies to every channel at every time: a rule that lost one would match fewer alarms.
+enum class NullTail { Dropped, Kept };
+
+/// Null for an empty list, and for one whose elements are all null and may be dropped.
 template <class List, class Convert>
-Json::Value ArrayOf(const List& list, const Convert& convert) {
+Json::Value ArrayOf(const List& list, const Convert& convert, NullTail tail = NullTail::Dropped) {
   Json::Value array;
   Json::ArrayIndex index = 0;
   for (const auto& entry : list) {
-    if (Json::Value element = convert(entry); !element.isNull()) array[index] = std::move(element);
+    Json::Value element = convert(entry);
+    if (!element.isNull() || tail == NullTail::Kept) array[index] = std::move(element);
     ++index;
   }
   return array;
@@ -68,7 +73,7 @@ Json::Value RuleValue(const CAlarmManagerSubItem& rule) {
   value["level"] = JsonFrom(rule.level);
   value["alarm"] = JsonFrom(rule.alarm);
   value["ids"] = ArrayOf(rule.ids, JsonFrom);
-  value["timech"] = ArrayOf(rule.timech, PlanValue);
+  value["timech"] = ArrayOf(rule.timech, PlanValue, NullTail::Kept);
   return value;
 }
 

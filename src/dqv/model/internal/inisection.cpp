@@ -15,8 +15,11 @@ void ForEachIniEntry(const CString& path, std::string_view section,
   const auto profile = ReadProfile(path);
   if (profile->Text().empty() && ReadWholeFile(path) != "") NoteLoadResult(path, false);
   std::unordered_set<std::string_view> seen;
-  for (const Profile::Entry& entry : profile->Entries(section)) {
-    if (!entry.key.empty() && seen.insert(entry.key).second) visit(entry.key, entry.value);
+  for (const Profile::Section& part : profile->Sections()) {
+    if (!EqualsNoCase(part.name, Trimmed(section))) continue;
+    for (const Profile::Entry& entry : part.entries) {
+      if (!entry.key.empty() && seen.insert(entry.key).second) visit(entry.key, entry.value);
+    }
   }
 }
 

@@ -10,9 +10,10 @@
 
 namespace dqv {
 
-/// Visits the section's entries in file order, with their whole values and still escaped. Unlike in a lookup, keys that
-/// differ in case are different. A line without a key and a repeat of a key are passed over. A file that cannot
-/// be read is set aside by its next save.
+/// Visits the section's entries in file order, with their whole values and still escaped. Sections of the same name,
+/// which a hand-made file may hold, read as one, since the table's save replaces them all with one. Unlike in a lookup,
+/// keys that differ in case are different. A line without a key and a repeat of a key are passed over. A file that
+/// cannot be read is set aside by its next save.
 void ForEachIniEntry(const CString& path, std::string_view section,
                      const std::function<void(std::string_view key, std::string_view value)>& visit);
 

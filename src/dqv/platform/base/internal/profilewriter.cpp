@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
@@ -63,24 +65,93 @@ std::string WithLinesAfter(const Profile& profile, std::string_view part, std::s
   return Replaced(profile, part.substr(part.size()), std::string(isOpen ? kLineEnd : "").append(lines));
 }
 
-const Profile::Entry* FindExactly(const Profile& profile, std::string_view section, std::string_view key) {
-  const auto& entries = profile.Entries(section);
-  const auto found = std::ranges::find(entries, Trimmed(key), &Profile::Entry::key);
-  return found == entries.end() ? nullptr : &*found;
+/// A part of the profile's text, a view into it, and what takes its place.
+struct Change {
+  std::string_view part;
+  std::string replacement;
+};
+
+/// The profile's text with every change made. Changes must not overlap; an insertion where a change ends follows it
+/// when it was listed after it.
+std::string Changed(const Profile& profile, std::vector<Change> changes) {
+  std::ranges::stable_sort(changes, std::less<>(), [](const Change& change) { return change.part.begin(); });
+  const std::string_view text = profile.Text();
+  std::string changed;
+  changed.reserve(text.size());
+  const char* copied = text.begin();
+  for (const Change& change : changes) {
+    changed.append(Between(copied, change.part.begin())).append(change.replacement);
+    copied = change.part.end();
+  }
+  return changed.append(Between(copied, text.end()));
 }
 
-std::string WithValue(const Profile& profile, std::string_view section, const ProfileValue& value, KeyMatch match) {
-  const Profile::Entry* entry =
-      match == KeyMatch::Exactly ? FindExactly(profile, section, value.key) : profile.FindEntry(section, value.key);
-  if (entry != nullptr) {
-    if (entry->value == value.value.Bytes()) return std::string(profile.Text());
+/// Finds the line of a key as the readers of a table do: exactly, in every section of the name, the first line of a
+/// key counting.
+class ExactKeys {
+ public:
+  ExactKeys(const Profile& profile, std::string_view section) {
+    for (const Profile::Section& candidate : profile.Sections()) {
+      if (!EqualsNoCase(candidate.name, Trimmed(section))) continue;
+      for (const Profile::Entry& entry : candidate.entries) {
+        if (!entry.key.empty()) entries_.emplace(entry.key, &entry);
+      }
+    }
+  }
+
+  const Profile::Entry* Find(std::string_view key) const {
+    const auto found = entries_.find(Trimmed(key));
+    return found == entries_.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const Profile::Entry*> entries_;
+};
+
+/// The profile's text with every value set, as if they were set one after the other: a later value of the same key
+/// wins. The file is parsed once, whatever the number of values.
+std::string WithValues(const Profile& profile, std::string_view section, const std::vector<ProfileValue>& values,
+                       KeyMatch match) {
+  std::optional<ExactKeys> exactKeys;
+  if (match == KeyMatch::Exactly) exactKeys.emplace(profile, section);
+  const auto lookupName = [match](std::string_view key) {
+    return match == KeyMatch::Exactly ? std::string(Trimmed(key)) : ToLower(Trimmed(key));
+  };
+
+  std::unordered_map<const Profile::Entry*, std::string_view> valueOfLine;
+  std::vector<const Profile::Entry*> changedLines;
+  std::unordered_map<std::string, std::size_t> positionOfNewKey;
+  std::vector<ProfileValue> newEntries;  // A key keeps the spelling that its first value gave it.
+  for (const ProfileValue& value : values) {
+    const Profile::Entry* entry = exactKeys ? exactKeys->Find(value.key) : profile.FindEntry(section, value.key);
+    if (entry == nullptr) {
+      const auto [position, isNew] = positionOfNewKey.emplace(lookupName(value.key), newEntries.size());
+      if (isNew) {
+        newEntries.push_back(value);
+      } else {
+        newEntries[position->second].value = value.value;
+      }
+    } else if (valueOfLine.insert_or_assign(entry, value.value.Bytes()).second) {
+      changedLines.push_back(entry);
+    }
+  }
+
+  std::vector<Change> changes;
+  for (const Profile::Entry* entry : changedLines) {
+    const std::string_view value = valueOfLine.at(entry);
+    if (entry->value == value) continue;  // Its line stays as it stands.
     const std::string_view line = entry->line.substr(0, entry->line.find_first_of(kLineEnd));
-    return Replaced(profile, line.substr(line.find('=') + 1), value.value);
+    changes.push_back({line.substr(line.find('=') + 1), std::string(value)});
   }
-  if (const Profile::Section* found = profile.FindSection(section)) {
-    return WithLinesAfter(profile, LinesOf(*found), EntryLine(value));
+  if (!newEntries.empty()) {
+    const Profile::Section* found = profile.FindSection(section);
+    std::string lines = found != nullptr ? "" : HeaderLine(section);
+    for (const ProfileValue& value : newEntries) lines += EntryLine(value);
+    const std::string_view after = found != nullptr ? LinesOf(*found) : profile.Text();
+    const bool isOpen = !after.empty() && after.back() != '\n' && after.back() != '\r';
+    changes.push_back({after.substr(after.size()), std::string(isOpen ? kLineEnd : "").append(lines)});
   }
-  return WithLinesAfter(profile, profile.Text(), HeaderLine(section) + EntryLine(value));
+  return Changed(profile, std::move(changes));
 }
 
 /// Every section of that name goes, since a later twin would otherwise take the first one's place.
@@ -142,11 +213,7 @@ bool WriteProfileValue(const CString& path, std::string_view section, std::strin
 bool WriteProfileValues(const CString& path, std::string_view section, const std::vector<ProfileValue>& values,
                         KeyMatch match) {
   if (!AreSound(section, values)) return false;
-  return Edit(path, [&](const Profile& profile) {
-    std::string text(profile.Text());
-    for (const ProfileValue& value : values) text = WithValue(Profile(std::move(text)), section, value, match);
-    return text;
-  });
+  return Edit(path, [&](const Profile& profile) { return WithValues(profile, section, values, match); });
 }
 
 bool DeleteProfileKey(const CString& path, std::string_view section, std::string_view key) {
