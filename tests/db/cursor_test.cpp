@@ -107,6 +107,33 @@ TEST_P(DatabaseTest, FiltersAndSorts) {
   EXPECT_EQ(Dump(rs, 1), "5 3 1 4");
 }
 
+TEST_F(PostgreSqlTest, DecimalsAreFilteredAndSortedByAllTheirDigits) {
+  // Past 19 digits a long double no longer tells these apart; past 1e308 a double cannot hold them.
+  Run("CREATE TABLE t (id INTEGER, n NUMERIC, b BIGINT)");
+  Run("INSERT INTO t VALUES (1, 12345678901234567890.2, 9223372036854775807), (2, 1e400, NULL), "
+      "(3, -12345678901234567890.1, NULL), (4, 12345678901234567890.1, NULL), (5, -1e400, NULL), (6, NULL, NULL), "
+      "(7, 0.5, NULL), (8, -12345678901234567890.2, NULL)");
+  ASSERT_TRUE(rs.Open("SELECT * FROM t"));
+  EXPECT_EQ(rs.GetFieldType("n"), adNumeric);
+  EXPECT_TRUE(rs.SetSort("n"));
+  EXPECT_EQ(Dump(rs, 1), Query("SELECT id FROM t ORDER BY n NULLS FIRST"));
+  EXPECT_TRUE(rs.SetSort("n DESC"));
+  EXPECT_EQ(Dump(rs, 1), Query("SELECT id FROM t ORDER BY n DESC NULLS LAST"));
+  EXPECT_TRUE(rs.SetSort(""));
+  const char* filters[] = {"n > 12345678901234567890.1",
+                           "n <= -12345678901234567890.2",
+                           "n = 12345678901234567890.2",
+                           "n < 1e300",
+                           "n >= 1E400",
+                           "n > -1e401",
+                           "b = 9223372036854775807.2",
+                           "b < 9223372036854775807.2"};
+  for (const char* filter : filters) {
+    EXPECT_TRUE(rs.SetFilter(filter)) << filter;
+    EXPECT_EQ(Dump(rs, 1), Query(("SELECT id FROM t WHERE " + std::string(filter) + " ORDER BY id").c_str())) << filter;
+  }
+}
+
 TEST_F(SqliteTest, FindsInEitherDirection) {
   AddCars();
   ASSERT_TRUE(rs.Open(kCars));
