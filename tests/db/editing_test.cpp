@@ -101,6 +101,14 @@ TEST_F(PostgreSqlTest, WithoutAKeyATimeThatIsReadRoundedOrWithoutItsZoneFindsNoO
   ASSERT_EQ(AnsiToUtf8(Get<CString>(rs, "plate")).view(), "c");
   EXPECT_TRUE(rs.Delete()) << db.GetLastErrorText();
   EXPECT_EQ(Query("SELECT plate FROM t ORDER BY plate"), "a a b b");
+
+  // Nor does a key of such times, whose row is then found by the other values.
+  Run("CREATE TABLE k (seen TIMESTAMP PRIMARY KEY, plate TEXT)");
+  Run("INSERT INTO k VALUES ('2100-01-01 00:00:00.000049', 'a'), ('2100-01-01 00:00:00', 'b')");
+  ASSERT_TRUE(rs.Open("SELECT * FROM k ORDER BY plate"));
+  EXPECT_TRUE(rs.PutCollect("plate", "c") && rs.Update()) << db.GetLastErrorText();
+  EXPECT_EQ(Query("SELECT seen, plate FROM k ORDER BY seen"), "2100-01-01 00:00:00,b 2100-01-01 00:00:00,c");
+  EXPECT_EQ(Query("SELECT plate FROM k WHERE seen > '2100-01-01'"), "c");
 }
 
 TEST_P(DatabaseTest, WritesGoToTheColumnBehindAnAlias) {

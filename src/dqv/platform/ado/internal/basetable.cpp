@@ -130,7 +130,7 @@ Result BaseTable::Run(Sql sql) const {
 void BaseTable::RunOnOneRow(Sql sql, const Values& stored) const {
   AppendMatch(sql, stored);
   // Even a key can repeat, in inherited tables for one. But some products refuse a subquery on the table being changed.
-  if (!KnowsKey(stored) || OpenDatabase()->GetDialect() != Dialect::Other) {
+  if (!FindsByKey(stored) || OpenDatabase()->GetDialect() != Dialect::Other) {
     sql.text += " AND (SELECT COUNT(*) FROM " + name_;
     AppendMatch(sql, stored);
     sql.text += ") = 1";
@@ -145,8 +145,14 @@ bool BaseTable::KnowsKey(const Values& values) const {
   return !key_.empty() && std::ranges::none_of(key_, isMissing);
 }
 
+/// A key that holds a value which could name another row is no key here.
+bool BaseTable::FindsByKey(const Values& values) const {
+  const auto isComparable = [&](const Target* target) { return IsComparable(*target, values[target->column]); };
+  return KnowsKey(values) && std::ranges::all_of(key_, isComparable);
+}
+
 void BaseTable::AppendMatch(Sql& sql, const Values& stored) const {
-  const bool knowsKey = KnowsKey(stored);
+  const bool knowsKey = FindsByKey(stored);
   const char* joint = " WHERE ";
   bool hasCondition = false;
   for (const Target& target : targets_) {

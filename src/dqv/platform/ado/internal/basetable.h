@@ -47,6 +47,7 @@ class BaseTable {
   Result Run(Sql sql) const;
   void RunOnOneRow(Sql sql, const Values& stored) const;
   bool KnowsKey(const Values& values) const;
+  bool FindsByKey(const Values& values) const;
   void AppendMatch(Sql& sql, const Values& stored) const;
   bool IsComparable(const Target& target, const _variant_t& value) const;
   bool IsReadRounded(const Target& target) const;
