@@ -89,7 +89,7 @@ TEST_F(PostgreSqlTest, WithoutAKeyATimeThatIsReadRoundedOrWithoutItsZoneFindsNoO
   Run("CREATE TABLE t (seen TIMESTAMP, at TIMESTAMPTZ, plate TEXT)");
   Run("INSERT INTO t VALUES ('2100-01-01 00:00:00.000049', NULL, 'a'), ('2100-01-01 00:00:00', NULL, 'a'), "
       "(NULL, '2024-10-27 00:30:00+00', 'b'), (NULL, '2024-10-27 01:30:00+00', 'b'), "
-      "('2100-01-01 00:00:00.000049', '2024-10-27 00:30:00+00', 'c')");
+      "('2100-01-01 00:00:00.000049', '2024-10-27 00:30:00+00', 'c'), (NULL, '2024-10-27 00:30:00+00', NULL)");
   constexpr const char* kRows = "SELECT seen, at, plate FROM t ORDER BY plate, seen, at";
   const std::string before = Query(kRows);
   ASSERT_TRUE(rs.Open("SELECT * FROM t ORDER BY plate, seen, at"));
@@ -99,7 +99,8 @@ TEST_F(PostgreSqlTest, WithoutAKeyATimeThatIsReadRoundedOrWithoutItsZoneFindsNoO
   }
   EXPECT_EQ(Query(kRows), before);
   ASSERT_EQ(AnsiToUtf8(Get<CString>(rs, "plate")).view(), "c");
-  EXPECT_TRUE(rs.Delete()) << db.GetLastErrorText();
+  EXPECT_TRUE(rs.Delete() && rs.MoveNext()) << db.GetLastErrorText();
+  EXPECT_TRUE(rs.IsFieldNull("plate") && rs.Delete()) << db.GetLastErrorText();
   EXPECT_EQ(Query("SELECT plate FROM t ORDER BY plate"), "a a b b");
 
   // Nor does a key of such times, whose row is then found by the other values.

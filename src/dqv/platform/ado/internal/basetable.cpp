@@ -161,6 +161,7 @@ void BaseTable::AppendMatch(Sql& sql, const Values& stored) const {
         knowsKey ? std::ranges::count(key_, &target) > 0 : !value.IsEmpty() && IsComparable(target, value);
     if (!isWanted) continue;
     sql.text += std::exchange(joint, " AND ");
+    hasCondition = true;
     if (value.IsEmptyOrNull()) {
       sql.text += target.name + " IS NULL";
       continue;
@@ -169,7 +170,6 @@ void BaseTable::AppendMatch(Sql& sql, const Values& stored) const {
     sql.text +=
         IsReadRounded(target) ? "printf('%!.15g', " + target.name + ") = printf('%!.15g', ?)" : target.name + " = ?";
     sql.arguments.push_back({value, target.type});
-    hasCondition = true;
   }
   if (!hasCondition) OpenDatabase()->Fail(kConflictState, "The record has no value that could identify its row.");
 }
