@@ -82,6 +82,10 @@ TEST_F(SqliteTest, ColumnsAreNamedAsTheyStandWhenAnotherConnectionHasChangedThem
     rs.Close();
   }
   ASSERT_TRUE(other.Execute("ALTER TABLE car DROP COLUMN extra"));
+  // The lists of the catalogue too.
+  rs = db.OpenSchema(adSchemaColumns);
+  ASSERT_TRUE(rs.SetFilter("TABLE_NAME = 'car'"));
+  EXPECT_EQ(Dump(rs, 4), ",,car,id ,,car,plate ,,car,driver ,,car,seats");
   ASSERT_TRUE(rs.Open("SELECT * FROM car"));
   EXPECT_EQ(rs.GetFieldsCount(), 4);
   EXPECT_EQ(Dump(rs), "1,B 1,,40");
