@@ -121,6 +121,38 @@ void Add(CAdoConnection& db, bool givesKey) {
   Require(db.CommitTrans(), "commit");
 }
 
+/// Open, in the order opposite to the key's.
+void OpenSorted(CAdoRecordSet& records, int rows, LockTypeEnum lock = adLockOptimistic) {
+  Require(records.Open(SelectRows(rows).c_str(), adCmdText, adOpenStatic, lock) && records.SetSort("speed DESC"),
+          "open sorted");
+}
+
+/// Every tenth plate ends in 0.
+void FindTenth(CAdoRecordSet& records, int rows) {
+  int found = 0;
+  records.MoveFirst();
+  for (BOOL isFound = records.Find("plate LIKE '*0'"); isFound; isFound = records.FindNext()) ++found;
+  Require(found == rows / 10, "find");
+}
+
+void VisitByBookmark(CAdoRecordSet& records, int rows) {
+  int visited = 0;
+  for (records.MoveFirst(); !records.IsEOF(); records.MoveNext()) {
+    Require(records.SetBookmark(records.GetBookmark()) != 0, "bookmark");
+    ++visited;
+  }
+  Require(visited == rows, "visit");
+}
+
+void DeleteEveryOther(CAdoConnection& db, int rows) {
+  CAdoRecordSet records(&db);
+  OpenSorted(records, rows, adLockBatchOptimistic);
+  for (records.MoveFirst(); !records.IsEOF(); records.MoveNext()) {
+    Require(records.Delete(adAffectCurrent) && records.MoveNext(), "delete");
+  }
+  Require(records.GetRecordCount() == rows / 2, "deleted");
+}
+
 }  // namespace
 
 int main() {
@@ -148,6 +180,19 @@ int main() {
     };
   };
   Report("the same, each on an empty heap", Ratio(onEmptyHeap(kManyRows), onEmptyHeap(kFewRows)), 13);
+
+  // Under a sort, with the record sets already open: what is measured is the moving.
+  CAdoRecordSet many(&db);
+  CAdoRecordSet few(&db);
+  OpenSorted(many, kManyRows);
+  OpenSorted(few, kFewRows);
+  Report("sorted, Find and FindNext of 10%: 200,000 rows / 20,000",
+         Ratio([&] { FindTenth(many, kManyRows); }, [&] { FindTenth(few, kFewRows); }), 13);
+  Report("sorted, a bookmark got and set on each: 200,000 / 20,000",
+         Ratio([&] { VisitByBookmark(many, kManyRows); }, [&] { VisitByBookmark(few, kFewRows); }), 13);
+  Report("sorted, open and batch-delete every other: 200,000 / 20,000",
+         Ratio([&] { DeleteEveryOther(db, kManyRows); }, [&] { DeleteEveryOther(db, kFewRows); }), 13);
+
   for (const bool givesKey : {true, false}) {
     Report("20,000 AddNew and Update"s + (givesKey ? "" : ", reading back each key") + " / bare prepared insert",
            Ratio([&] { Add(db, givesKey); }, [&] { bare.Insert(givesKey); }), 3);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <numeric>
+
 #include "databasetest.h"
 
 namespace dqv {
@@ -104,6 +107,33 @@ TEST_P(DatabaseTest, FiltersAndSorts) {
   EXPECT_EQ(Dump(rs, 1), "5 3 1 4");
 }
 
+TEST_F(PostgreSqlTest, DecimalsAreFilteredAndSortedByAllTheirDigits) {
+  // Past 19 digits a long double no longer tells these apart; past 1e308 a double cannot hold them.
+  Run("CREATE TABLE t (id INTEGER, n NUMERIC, b BIGINT)");
+  Run("INSERT INTO t VALUES (1, 12345678901234567890.2, 9223372036854775807), (2, 1e400, NULL), "
+      "(3, -12345678901234567890.1, NULL), (4, 12345678901234567890.1, NULL), (5, -1e400, NULL), (6, NULL, NULL), "
+      "(7, 0.5, NULL), (8, -12345678901234567890.2, NULL)");
+  ASSERT_TRUE(rs.Open("SELECT * FROM t"));
+  EXPECT_EQ(rs.GetFieldType("n"), adNumeric);
+  EXPECT_TRUE(rs.SetSort("n"));
+  EXPECT_EQ(Dump(rs, 1), Query("SELECT id FROM t ORDER BY n NULLS FIRST"));
+  EXPECT_TRUE(rs.SetSort("n DESC"));
+  EXPECT_EQ(Dump(rs, 1), Query("SELECT id FROM t ORDER BY n DESC NULLS LAST"));
+  EXPECT_TRUE(rs.SetSort(""));
+  const char* filters[] = {"n > 12345678901234567890.1",
+                           "n <= -12345678901234567890.2",
+                           "n = 12345678901234567890.2",
+                           "n < 1e300",
+                           "n >= 1E400",
+                           "n > -1e401",
+                           "b = 9223372036854775807.2",
+                           "b < 9223372036854775807.2"};
+  for (const char* filter : filters) {
+    EXPECT_TRUE(rs.SetFilter(filter)) << filter;
+    EXPECT_EQ(Dump(rs, 1), Query(("SELECT id FROM t WHERE " + std::string(filter) + " ORDER BY id").c_str())) << filter;
+  }
+}
+
 TEST_F(SqliteTest, FindsInEitherDirection) {
   AddCars();
   ASSERT_TRUE(rs.Open(kCars));
@@ -145,6 +175,59 @@ TEST_F(SqliteTest, ACloneSharesRowsAndBookmarksButNotItsPlace) {
   EXPECT_TRUE(clone.MoveFirst() && clone.Delete() && rs.Delete());
   EXPECT_EQ(Dump(rs, 1), "2");
   EXPECT_EQ(Query("SELECT id FROM car ORDER BY id"), "1 2 4");
+}
+
+TEST_F(SqliteTest, PlacesAndBookmarksHoldUnderASortAfterRowsAreDropped) {
+  // The values are a shuffle of the ids, so that the sorted view is no run of row numbers.
+  constexpr int kRows = 37;
+  Run("CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER)");
+  Run("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 37) "
+      "INSERT INTO t SELECT n, n * 7 % 37 FROM c");
+  std::vector<int> order(kRows);
+  std::iota(order.begin(), order.end(), 1);
+  std::ranges::sort(order, std::greater{}, [](int id) { return id * 7 % kRows; });
+
+  ASSERT_TRUE(rs.Open("SELECT * FROM t", adCmdText, adOpenStatic, adLockBatchOptimistic) && rs.SetSort("v DESC"));
+  std::vector<int> kept;
+  std::vector<_variant_t> dropped;
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    ASSERT_EQ(Id(), order[index]);
+    if (index % 3 == 1) {
+      dropped.push_back(rs.GetBookmark());
+      ASSERT_TRUE(rs.Delete());
+      EXPECT_EQ(rs.GetAbsolutePosition(), static_cast<long>(kept.size()) + 1);
+    } else {
+      kept.push_back(order[index]);
+    }
+    ASSERT_TRUE(rs.MoveNext());
+  }
+  ASSERT_TRUE(rs.AddNew() && rs.PutCollect("id", 99) && rs.PutCollect("v", 99) && rs.Update());
+  kept.push_back(99);
+
+  ASSERT_EQ(rs.GetRecordCount(), static_cast<long>(kept.size()));
+  for (long position = 1; position <= rs.GetRecordCount(); ++position) {
+    ASSERT_TRUE(rs.SetAbsolutePosition(static_cast<int>(position)));
+    EXPECT_EQ(Id(), kept[position - 1]) << position;
+    const _variant_t bookmark = rs.GetBookmark();
+    EXPECT_TRUE(rs.MoveFirst() && rs.SetBookmark(bookmark));
+    EXPECT_EQ(rs.GetAbsolutePosition(), position);
+  }
+  for (const _variant_t& bookmark : dropped) EXPECT_FALSE(rs.SetBookmark(bookmark));
+  EXPECT_TRUE(rs.MoveFirst() && rs.Move(4) && rs.MovePrevious());
+  EXPECT_EQ(Id(), kept[3]);
+  EXPECT_TRUE(rs.Find("v < 10") && rs.FindNext());
+  std::vector<int> small;
+  std::ranges::copy_if(kept, std::back_inserter(small), [](int id) { return id != 99 && id * 7 % kRows < 10; });
+  EXPECT_EQ(Id(), small[1]);
+
+  // A clone builds its view afresh from the same rows.
+  CAdoRecordSet clone;
+  ASSERT_TRUE(rs.Clone(clone) && clone.SetSort("v DESC"));
+  std::vector<int> sorted = kept;
+  std::ranges::sort(sorted, std::greater{}, [](int id) { return id == 99 ? 99 : id * 7 % kRows; });
+  std::string ids;
+  for (const int id : sorted) ids += (ids.empty() ? "" : " ") + std::to_string(id);
+  EXPECT_EQ(Dump(clone, 1), ids);
 }
 
 }  // namespace

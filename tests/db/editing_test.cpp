@@ -65,6 +65,53 @@ TEST_P(DatabaseTest, WithoutAKeyOnlyARowThatHasNoTwinIsWritten) {
   EXPECT_EQ(Query("SELECT a FROM t ORDER BY a"), "1 1 3");
 }
 
+TEST_F(SqliteTest, WithoutAKeyARealThatIsReadRoundedStillFindsOnlyItsOwnRow) {
+  // The driver hands back 15 digits, so the first and second rows both read as 0.3.
+  Run("CREATE TABLE t (speed REAL, plate TEXT)");
+  Run("INSERT INTO t VALUES (0.1 + 0.2, 'a'), (0.3, 'a'), (0.1 + 0.2, 'c'), (1.0 / 3, 'd')");
+  constexpr const char* kRows = "SELECT rowid, speed = 0.3, plate FROM t ORDER BY rowid";
+  const std::string before = Query(kRows);
+  ASSERT_TRUE(rs.Open("SELECT * FROM t ORDER BY rowid"));
+  EXPECT_FALSE(rs.PutCollect("plate", "b") && rs.Update());
+  EXPECT_FALSE(rs.Delete());
+  EXPECT_EQ(Query(kRows), before);
+
+  EXPECT_TRUE(rs.Move(2) && rs.PutCollect("plate", "e") && rs.Update()) << db.GetLastErrorText();
+  EXPECT_TRUE(rs.MoveNext() && rs.PutCollect("plate", "f") && rs.Update()) << db.GetLastErrorText();
+  EXPECT_TRUE(rs.Delete()) << db.GetLastErrorText();
+  EXPECT_EQ(Query(kRows), "1,0,a 2,1,a 3,0,e");
+}
+
+TEST_F(PostgreSqlTest, WithoutAKeyATimeThatIsReadRoundedOrWithoutItsZoneFindsNoOtherRow) {
+  // Far from the present a time is held to 100 microseconds; a zoned one is read as the wall clock shows it, which
+  // names two moments when the clocks go back.
+  Run("SET TIME ZONE 'Europe/Berlin'");
+  Run("CREATE TABLE t (seen TIMESTAMP, at TIMESTAMPTZ, plate TEXT)");
+  Run("INSERT INTO t VALUES ('2100-01-01 00:00:00.000049', NULL, 'a'), ('2100-01-01 00:00:00', NULL, 'a'), "
+      "(NULL, '2024-10-27 00:30:00+00', 'b'), (NULL, '2024-10-27 01:30:00+00', 'b'), "
+      "('2100-01-01 00:00:00.000049', '2024-10-27 00:30:00+00', 'c'), (NULL, '2024-10-27 00:30:00+00', NULL)");
+  constexpr const char* kRows = "SELECT seen, at, plate FROM t ORDER BY plate, seen, at";
+  const std::string before = Query(kRows);
+  ASSERT_TRUE(rs.Open("SELECT * FROM t ORDER BY plate, seen, at"));
+  for (int record = 0; record < 4; ++record, rs.MoveNext()) {
+    EXPECT_FALSE(rs.PutCollect("plate", "x") && rs.Update()) << record;
+    EXPECT_FALSE(rs.Delete()) << record;
+  }
+  EXPECT_EQ(Query(kRows), before);
+  ASSERT_EQ(AnsiToUtf8(Get<CString>(rs, "plate")).view(), "c");
+  EXPECT_TRUE(rs.Delete() && rs.MoveNext()) << db.GetLastErrorText();
+  EXPECT_TRUE(rs.IsFieldNull("plate") && rs.Delete()) << db.GetLastErrorText();
+  EXPECT_EQ(Query("SELECT plate FROM t ORDER BY plate"), "a a b b");
+
+  // Nor does a key of such times, whose row is then found by the other values.
+  Run("CREATE TABLE k (seen TIMESTAMP PRIMARY KEY, plate TEXT)");
+  Run("INSERT INTO k VALUES ('2100-01-01 00:00:00.000049', 'a'), ('2100-01-01 00:00:00', 'b')");
+  ASSERT_TRUE(rs.Open("SELECT * FROM k ORDER BY plate"));
+  EXPECT_TRUE(rs.PutCollect("plate", "c") && rs.Update()) << db.GetLastErrorText();
+  EXPECT_EQ(Query("SELECT seen, plate FROM k ORDER BY seen"), "2100-01-01 00:00:00,b 2100-01-01 00:00:00,c");
+  EXPECT_EQ(Query("SELECT plate FROM k WHERE seen > '2100-01-01'"), "c");
+}
+
 TEST_P(DatabaseTest, WritesGoToTheColumnBehindAnAlias) {
   Run(R"(CREATE TABLE "a ""b`; 表" (id INTEGER, day DATE, "order" INTEGER, other INTEGER, PRIMARY KEY (id, day)))");
   Run(R"(INSERT INTO "a ""b`; 表" VALUES (1, '2024-03-05', 2, 0), (2, '2024-03-05', 1, 0))");

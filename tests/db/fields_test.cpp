@@ -55,6 +55,43 @@ TEST_P(DatabaseTest, EveryTypeComesBackAsItWasWritten) {
   EXPECT_EQ(trace.Text(), "");
 }
 
+TEST_F(SqliteTest, ColumnsAreNamedAsTheyStandWhenAnotherConnectionHasChangedThem) {
+  Run("CREATE TABLE car (id INTEGER PRIMARY KEY, plate TEXT, driver TEXT, seats INTEGER)");
+  Run("INSERT INTO car VALUES (1, 'B 1', 'Wang', 40)");
+  EXPECT_EQ(Query("SELECT * FROM car"), "1,B 1,Wang,40");
+  CAdoConnection other;
+  ASSERT_TRUE(other.ConnectAccess(scratch.Path("车队.db")));
+  const std::pair<const char*, const char*> changes[] = {
+      {"CREATE TABLE car (id INTEGER PRIMARY KEY, driver TEXT, plate TEXT, seats INTEGER)", "1,,B 1,40"},
+      {"CREATE TABLE car (seats INTEGER, plate TEXT, id INTEGER PRIMARY KEY)", "40,B 1,1"},
+      {"CREATE TABLE car (id INTEGER PRIMARY KEY, plate TEXT, extra TEXT, driver TEXT, seats INTEGER)", "1,B 1,,,40"},
+  };
+  for (const auto& [create, stored] : changes) {
+    ASSERT_TRUE(other.Execute("CREATE TABLE old AS SELECT * FROM car") && other.Execute("DROP TABLE car") &&
+                other.Execute(create) &&
+                other.Execute("INSERT INTO car (id, plate, seats) SELECT id, plate, seats FROM old") &&
+                other.Execute("DROP TABLE old"))
+        << other.GetLastErrorText();
+    ASSERT_TRUE(rs.Open("SELECT * FROM car"));
+    EXPECT_EQ(Dump(rs), stored) << create;
+    ASSERT_TRUE(rs.MoveFirst());
+    EXPECT_EQ(Get<CString>(rs, "plate"), "B 1") << create;
+    EXPECT_EQ(Get<int>(rs, "seats"), 40) << create;
+    EXPECT_TRUE(rs.PutCollect("plate", "B 2") && rs.Update()) << db.GetLastErrorText();
+    EXPECT_TRUE(rs.PutCollect("plate", "B 1") && rs.Update()) << db.GetLastErrorText();
+    rs.Close();
+  }
+  ASSERT_TRUE(other.Execute("ALTER TABLE car DROP COLUMN extra"));
+  // The lists of the catalogue too.
+  rs = db.OpenSchema(adSchemaColumns);
+  ASSERT_TRUE(rs.SetFilter("TABLE_NAME = 'car'"));
+  EXPECT_EQ(Dump(rs, 4), ",,car,id ,,car,plate ,,car,driver ,,car,seats");
+  ASSERT_TRUE(rs.Open("SELECT * FROM car"));
+  EXPECT_EQ(rs.GetFieldsCount(), 4);
+  EXPECT_EQ(Dump(rs), "1,B 1,,40");
+  EXPECT_EQ(rs.GetFieldName(3), "seats");
+}
+
 TEST_F(SqliteTest, MismatchedTypesAreTraced) {
   Run(kEveryType);
   ASSERT_TRUE(rs.Open("SELECT * FROM t"));

@@ -113,7 +113,7 @@ void Recordset::Save(const CString& file, PersistFormatEnum format) {
   if (format != adPersistXML) throw _com_error(adErrFeatureNotAvailable, "Only the XML format is written.");
   const Cursor& cursor = LeaveRecord();
   const Rowset& rowset = Editor().Rows();
-  std::vector<std::size_t> numbers(cursor.Numbers().begin(), cursor.Numbers().end());
+  std::vector<std::size_t> numbers = cursor.Numbers();
   for (std::size_t number = 0; number < rowset.rows.size(); ++number) {
     if (rowset.rows[number].state == RowState::Deleted && cursor.Passes(rowset.rows[number])) numbers.push_back(number);
   }

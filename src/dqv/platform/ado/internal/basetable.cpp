@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dqv/platform/ado/internal/datetext.h"
 #include "dqv/platform/ado/internal/schema.h"
 #include "dqv/platform/ado/internal/selectshape.h"
 
@@ -53,7 +54,7 @@ std::shared_ptr<BaseTable> BaseTable::Find(const std::shared_ptr<Database>& data
     if (names[index].IsEmpty()) continue;
     if (name.schema.IsEmpty()) name.schema = column.schema;
     table->targets_.push_back({index, database->QuoteName(names[index]), column.type,
-                               (column.attributes & adFldLong) != 0, column.isAutoIncrement});
+                               (column.attributes & adFldLong) != 0, column.isAutoIncrement, column.isZoned});
   }
   if (table->targets_.empty()) return nullptr;
 
@@ -129,7 +130,7 @@ Result BaseTable::Run(Sql sql) const {
 void BaseTable::RunOnOneRow(Sql sql, const Values& stored) const {
   AppendMatch(sql, stored);
   // Even a key can repeat, in inherited tables for one. But some products refuse a subquery on the table being changed.
-  if (!KnowsKey(stored) || OpenDatabase()->GetDialect() != Dialect::Other) {
+  if (!FindsByKey(stored) || OpenDatabase()->GetDialect() != Dialect::Other) {
     sql.text += " AND (SELECT COUNT(*) FROM " + name_;
     AppendMatch(sql, stored);
     sql.text += ") = 1";
@@ -144,24 +145,50 @@ bool BaseTable::KnowsKey(const Values& values) const {
   return !key_.empty() && std::ranges::none_of(key_, isMissing);
 }
 
+/// A key that holds a value which could name another row is no key here.
+bool BaseTable::FindsByKey(const Values& values) const {
+  const auto isComparable = [&](const Target* target) { return IsComparable(*target, values[target->column]); };
+  return KnowsKey(values) && std::ranges::all_of(key_, isComparable);
+}
+
 void BaseTable::AppendMatch(Sql& sql, const Values& stored) const {
-  const bool knowsKey = KnowsKey(stored);
+  const bool knowsKey = FindsByKey(stored);
   const char* joint = " WHERE ";
   bool hasCondition = false;
   for (const Target& target : targets_) {
     const _variant_t& value = stored[target.column];
-    const bool isWanted = knowsKey ? std::ranges::count(key_, &target) > 0 : !value.IsEmpty() && IsComparable(target);
+    const bool isWanted =
+        knowsKey ? std::ranges::count(key_, &target) > 0 : !value.IsEmpty() && IsComparable(target, value);
     if (!isWanted) continue;
-    sql.text += std::exchange(joint, " AND ") + target.name + (value.IsEmptyOrNull() ? " IS NULL" : " = ?");
-    if (!value.IsEmptyOrNull()) sql.arguments.push_back({value, target.type});
+    sql.text += std::exchange(joint, " AND ");
     hasCondition = true;
+    if (value.IsEmptyOrNull()) {
+      sql.text += target.name + " IS NULL";
+      continue;
+    }
+    // A value that was read rounded is true to the database in that form alone, as is what was written since.
+    sql.text +=
+        IsReadRounded(target) ? "printf('%!.15g', " + target.name + ") = printf('%!.15g', ?)" : target.name + " = ?";
+    sql.arguments.push_back({value, target.type});
   }
   if (!hasCondition) OpenDatabase()->Fail(kConflictState, "The record has no value that could identify its row.");
 }
 
 /// SQL Server cannot compare long data. Elsewhere TEXT is the everyday type, and often all that tells two rows apart.
-bool BaseTable::IsComparable(const Target& target) const {
-  return !target.isLong || OpenDatabase()->GetDialect() != Dialect::SqlServer;
+/// A value that may stand for another than the database's own is left out, since it could find a row that is not its
+/// own: a time without its zone, one held to less than a microsecond, a 4-byte real that was read with 15 digits.
+bool BaseTable::IsComparable(const Target& target, const _variant_t& value) const {
+  const Dialect dialect = OpenDatabase()->GetDialect();
+  if (target.isLong && dialect == Dialect::SqlServer) return false;
+  if (target.isZoned || (value.Type() == VT_DATE && !HoldsMicroseconds(value.Real()))) return false;
+  return dialect != Dialect::Sqlite || StorageOf(target.type) != VT_R4;
+}
+
+/// SQLite's driver reads every number as SQLite writes it in text, reals with 15 significant digits.
+bool BaseTable::IsReadRounded(const Target& target) const {
+  const VARTYPE storage = StorageOf(target.type);
+  return OpenDatabase()->GetDialect() == Dialect::Sqlite &&
+         (storage == VT_R8 || storage == VT_DECIMAL || storage == VT_CY);
 }
 
 BaseTable::Sql BaseTable::InsertSql(const Values& values) const {

@@ -11,7 +11,8 @@ namespace dqv::ado {
 /// The one table behind a result, and the statements that write its rows. Values are always bound and names quoted.
 ///
 /// A row is found by its primary key. When the table has none, or the result lacks a part of it, the row is found by
-/// all of its values. The statement itself makes sure that no second row matches.
+/// all of its values that are held as the database holds them, and by the others only in the form in which they were
+/// read. The statement itself makes sure that no second row matches.
 class BaseTable {
  public:
   /// Null when the query is not of one table. Marks the columns that can be written, and those of the key.
@@ -34,6 +35,7 @@ class BaseTable {
     DataTypeEnum type;
     bool isLong;
     bool isAutoIncrement;
+    bool isZoned;
   };
 
   struct Sql {
@@ -45,8 +47,10 @@ class BaseTable {
   Result Run(Sql sql) const;
   void RunOnOneRow(Sql sql, const Values& stored) const;
   bool KnowsKey(const Values& values) const;
+  bool FindsByKey(const Values& values) const;
   void AppendMatch(Sql& sql, const Values& stored) const;
-  bool IsComparable(const Target& target) const;
+  bool IsComparable(const Target& target, const _variant_t& value) const;
+  bool IsReadRounded(const Target& target) const;
   Sql InsertSql(const Values& values) const;
   std::shared_ptr<Rowset> ReadInsertedKey() const;
 

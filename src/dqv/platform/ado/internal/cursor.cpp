@@ -1,8 +1,48 @@
 #include "dqv/platform/ado/internal/cursor.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace dqv::ado {
+namespace {
+
+std::size_t LowestBit(std::size_t index) { return index & (~index + 1); }
+
+}  // namespace
+
+void Cursor::Counts::Reset(std::size_t size) {
+  tree_.assign(size + 1, 0);
+  for (std::size_t index = 1; index <= size; ++index) tree_[index] = static_cast<long>(LowestBit(index));
+  total_ = static_cast<long>(size);
+}
+
+void Cursor::Counts::PushBack(long count) {
+  const std::size_t index = tree_.size();
+  tree_.push_back(count + Before(index - 1) - Before(index - LowestBit(index)));
+  total_ += count;
+}
+
+void Cursor::Counts::Add(std::size_t place, long count) {
+  for (std::size_t index = place + 1; index < tree_.size(); index += LowestBit(index)) tree_[index] += count;
+  total_ += count;
+}
+
+long Cursor::Counts::Before(std::size_t places) const {
+  long sum = 0;
+  for (std::size_t index = places; index > 0; index -= LowestBit(index)) sum += tree_[index];
+  return sum;
+}
+
+std::size_t Cursor::Counts::Find(long rank) const {
+  std::size_t index = 0;
+  for (std::size_t step = std::bit_floor(tree_.size() - 1); step > 0; step /= 2) {
+    if (index + step < tree_.size() && tree_[index + step] <= rank) {
+      index += step;
+      rank -= tree_[index];
+    }
+  }
+  return index;
+}
 
 Cursor::Cursor(std::shared_ptr<Rowset> rowset) : rowset_(std::move(rowset)) { SetFilter(nullptr); }
 
@@ -18,6 +58,15 @@ void Cursor::SetOrder(std::vector<SortColumn> order) {
   MoveTo(0);
 }
 
+std::vector<std::size_t> Cursor::Numbers() const {
+  std::vector<std::size_t> numbers;
+  numbers.reserve(static_cast<std::size_t>(Count()));
+  for (std::size_t place = 0; place < numbers_.size(); ++place) {
+    if (placeOf_[numbers_[place]] == place) numbers.push_back(numbers_[place]);
+  }
+  return numbers;
+}
+
 void Cursor::MoveTo(long position) {
   position_ = std::clamp(position, -1L, Count());
   deleted_.reset();
@@ -30,15 +79,18 @@ void Cursor::MoveBy(long rows) {
 }
 
 bool Cursor::MoveToRow(std::size_t number) {
-  // Without an order the numbers rise.
-  const auto found = order_.empty() ? std::ranges::lower_bound(numbers_, number) : std::ranges::find(numbers_, number);
-  if (found == numbers_.end() || *found != number) return false;
-  MoveTo(found - numbers_.begin());
+  if (number >= placeOf_.size() || placeOf_[number] == kNowhere) return false;
+  const std::size_t place = placeOf_[number];
+  MoveTo(numbers_.size() == static_cast<std::size_t>(Count()) ? static_cast<long>(place) : live_.Before(place));
   return true;
 }
 
 void Cursor::Append(Row row) {
-  numbers_.push_back(rowset_->rows.size());
+  const std::size_t number = rowset_->rows.size();
+  placeOf_.resize(number + 1, kNowhere);
+  placeOf_[number] = numbers_.size();
+  numbers_.push_back(number);
+  live_.PushBack(1);
   rowset_->rows.push_back(std::move(row));
   version_ = ++rowset_->version;
   MoveTo(Count() - 1);
@@ -46,8 +98,11 @@ void Cursor::Append(Row row) {
 
 void Cursor::DropCurrent() {
   if (!deleted_) {
-    deleted_ = numbers_[position_];
-    numbers_.erase(numbers_.begin() + position_);
+    // The place stays, counted 0, so that no other row's place changes.
+    const std::size_t place = PlaceAt(position_);
+    deleted_ = numbers_[place];
+    placeOf_[*deleted_] = kNowhere;
+    live_.Add(place, -1);
   }
   version_ = ++rowset_->version;
 }
@@ -57,7 +112,12 @@ void Cursor::Rebuild() {
   const bool wasAfterLast = IsAfterLast();
   // Each row up to the cursor, to tell where the gap is if the current row has left.
   std::vector<bool> wasPassed(rowset_->rows.size());
-  for (long position = 0; position < std::min(position_, Count()); ++position) wasPassed[numbers_[position]] = true;
+  if (position_ > 0 && !numbers_.empty()) {
+    const std::size_t end = position_ < Count() ? PlaceAt(position_) : numbers_.size();
+    for (std::size_t place = 0; place < end; ++place) {
+      if (placeOf_[numbers_[place]] == place) wasPassed[numbers_[place]] = true;
+    }
+  }
 
   std::deque<std::size_t> numbers;
   for (std::size_t number = 0; number < rowset_->rows.size(); ++number) {
@@ -66,6 +126,9 @@ void Cursor::Rebuild() {
   }
   SortRows(numbers, order_, *rowset_);
   numbers_ = std::move(numbers);
+  placeOf_.assign(rowset_->rows.size(), kNowhere);
+  for (std::size_t place = 0; place < numbers_.size(); ++place) placeOf_[numbers_[place]] = place;
+  live_.Reset(numbers_.size());
   version_ = rowset_->version;
 
   if (!current) {

@@ -118,6 +118,9 @@ Result Database::RunWatched(Statement& statement, const CString& sql, std::span<
   const auto execute = [&] {
     std::optional<Canceller::Scope> scope;
     if (options.canceller != nullptr) scope.emplace(*options.canceller, [&] { Interrupt(statement); });
+    // SQLite's driver names the columns of a result by the tables as this connection last knew them, while SQLite
+    // fills them by the tables as they are. Reading the schema first makes it learn what another connection changed.
+    if (dialect_ == Dialect::Sqlite && !sql.IsEmpty()) statement.Execute("SELECT 1 FROM sqlite_master LIMIT 1", {}, 0);
     return statement.Execute(sql, arguments, options.maxRows);
   };
   if (!watchdog_) {

@@ -84,6 +84,11 @@ std::optional<DATE> ParseDate(std::string_view text) {
   return *day < 0 ? -date : date;
 }
 
+bool HoldsMicroseconds(DATE date) {
+  // Beyond 2^16 days the number's own error would show in the microseconds.
+  return std::abs(std::trunc(date)) < 65'536;
+}
+
 std::string PrintDate(DATE date) {
   constexpr double kDayBeforeYear100 = -657'435;
   constexpr double kFirstDayOfYear10000 = 2'958'466;
@@ -92,8 +97,7 @@ std::string PrintDate(DATE date) {
   }
   double days = 0;
   const double fraction = std::abs(std::modf(date, &days));
-  // Beyond 2^16 days the number's own error would show in the microseconds.
-  const long step = std::abs(days) < 65'536 ? 1 : 100;
+  const long step = HoldsMicroseconds(date) ? 1 : 100;
   const long rounded = std::lround(fraction * kMicrosecondsPerDay / static_cast<double>(step)) * step;
   const long time = std::min(rounded, kMicrosecondsPerDay - step);
   const long second = time / kMicrosecondsPerSecond;

@@ -14,7 +14,11 @@ namespace dqv::ado {
 /// and a zone is ignored.
 std::optional<DATE> ParseDate(std::string_view text);
 
-/// "2024-03-05 07:08:09", with a fraction only when there is one. Throws outside the years 100 to 9999.
+/// "2024-03-05 07:08:09", with a fraction only when there is one. Throws outside the years 100 to 9999. A date that
+/// does not `HoldsMicroseconds` is printed to 100 microseconds.
 std::string PrintDate(DATE date);
+
+/// Whether the number is near enough to day 0 to tell every microsecond of its day from the next.
+bool HoldsMicroseconds(DATE date);
 
 }  // namespace dqv::ado

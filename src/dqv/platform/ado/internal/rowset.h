@@ -20,6 +20,8 @@ struct Column {
   long attributes = 0;
   bool isAutoIncrement = false;
   CString schema{};  ///< That of the column's table, if the driver tells.
+  /// A time with a zone, which is read without it: what is held may name another moment.
+  bool isZoned = false;
 };
 
 enum class RowState : BYTE {

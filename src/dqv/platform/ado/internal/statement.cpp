@@ -112,7 +112,9 @@ Column Statement::Describe(SQLUSMALLINT number) const {
   SQLLEN isAutoIncrement = 0;
   SQLColAttribute(handle_.Get(), number, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, &length, &isAutoIncrement);
 
-  const DataTypeEnum type = ColumnTypeOf(dialect_, sqlType, TextAttribute(number, SQL_DESC_TYPE_NAME));
+  const CString typeName = TextAttribute(number, SQL_DESC_TYPE_NAME);
+  const DataTypeEnum type = ColumnTypeOf(dialect_, sqlType, typeName);
+  const std::string lowerName = ToLower(typeName);
   // The Access driver's idea of which columns may be null is unrelated to the file's.
   const long attributes = ColumnAttributesOf(type, nullable != SQL_NO_NULLS || dialect_ == Dialect::Access);
   const long variableSize = (attributes & adFldLong) != 0 ? INT32_MAX : static_cast<long>(size);
@@ -121,7 +123,9 @@ Column Statement::Describe(SQLUSMALLINT number) const {
           .size = FixedSizeOf(type) > 0 ? FixedSizeOf(type) : variableSize,
           .attributes = attributes,
           .isAutoIncrement = isAutoIncrement != 0,
-          .schema = TextAttribute(number, SQL_DESC_SCHEMA_NAME)};
+          .schema = TextAttribute(number, SQL_DESC_SCHEMA_NAME),
+          .isZoned = StorageOf(type) == VT_DATE &&
+                     (lowerName.ends_with("tz") || lowerName.ends_with("time zone") || lowerName.ends_with("offset"))};
 }
 
 CString Statement::TextAttribute(SQLUSMALLINT number, SQLUSMALLINT attribute) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 #include "dqv/platform/ado/internal/datetext.h"
@@ -55,10 +56,16 @@ std::optional<_variant_t> ParseBoolean(std::string_view text) {
   return std::nullopt;
 }
 
+/// However large or small: a decimal is never held as a double.
 std::optional<_variant_t> ParseDecimal(std::string_view text) {
-  const std::optional<double> number = ParseNumber<double>(text);
-  if (!number || !std::isfinite(*number)) return std::nullopt;
+  if (!ReadDigits(text)) return std::nullopt;
   return _variant_t::FromDecimal(std::string(text));
+}
+
+int Compare(const SortKey::Digits& a, const SortKey::Digits& b) {
+  if (a.sign != b.sign) return a.sign < b.sign ? -1 : 1;
+  const int magnitude = a.exponent == b.exponent ? a.digits.compare(b.digits) : a.exponent < b.exponent ? -1 : 1;
+  return magnitude == 0 ? 0 : (magnitude < 0 ? -a.sign : a.sign);
 }
 
 /// Rounds halves to the even neighbour.
@@ -219,11 +226,47 @@ std::optional<long double> NumberOf(const _variant_t& value) {
   }
 }
 
+std::optional<SortKey::Digits> ReadDigits(std::string_view text) {
+  SortKey::Digits number{.sign = 1};
+  if (text.starts_with('-') || text.starts_with('+')) {
+    number.sign = text.front() == '-' ? -1 : 1;
+    text.remove_prefix(1);
+  }
+  const auto isDigit = [](char character) { return character >= '0' && character <= '9'; };
+  std::size_t at = 0;
+  long wholeDigits = 0;
+  for (; at < text.size() && isDigit(text[at]); ++at, ++wholeDigits) number.digits += text[at];
+  if (at < text.size() && text[at] == '.') {
+    for (++at; at < text.size() && isDigit(text[at]); ++at) number.digits += text[at];
+  }
+  if (number.digits.empty()) return std::nullopt;
+
+  long exponent = 0;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    const bool isNegative = ++at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    if (at == text.size()) return std::nullopt;
+    // Far beyond any digits that a text can hold, so that the sums below cannot overflow.
+    constexpr long kFarthest = 1L << 58;
+    for (; at < text.size() && isDigit(text[at]); ++at)
+      exponent = std::min(exponent * 10 + (text[at] - '0'), kFarthest);
+    if (isNegative) exponent = -exponent;
+  }
+  if (at != text.size()) return std::nullopt;
+
+  const std::size_t first = number.digits.find_first_not_of('0');
+  if (first == std::string::npos) return SortKey::Digits{};
+  number.digits.erase(number.digits.find_last_not_of('0') + 1).erase(0, first);
+  number.exponent = wholeDigits - static_cast<long>(first) + exponent;
+  return number;
+}
+
 SortKey::SortKey(const _variant_t& value) {
   if (value.IsEmptyOrNull()) return;
   if (const std::optional<long double> number = NumberOf(value)) {
     rank_ = std::isnan(*number) ? Rank::NotANumber : Rank::Number;
     if (rank_ == Rank::NotANumber) return;
+    if (value.Type() == VT_DECIMAL) text_ = value.Bytes();
     // Before day 0 the time of day still counts forwards.
     number_ = value.Type() == VT_DATE && *number < 0 ? 2 * std::trunc(*number) - *number : *number;
     return;
@@ -235,6 +278,25 @@ SortKey::SortKey(const _variant_t& value) {
   // The UTF-8 form follows, to tell apart characters that the code page lacks.
   const CString ansi = Utf8ToAnsi(Utf8View(text_));
   if (ansi.Bytes() != text_) text_ = ansi.Bytes() + '\0' + text_;
+}
+
+std::partial_ordering SortKey::operator<=>(const SortKey& other) const {
+  if (rank_ != other.rank_) return rank_ <=> other.rank_;
+  if (rank_ == Rank::Text) return text_ <=> other.text_;
+  // Rounding to a long double keeps the order of any two numbers, or makes them equal.
+  if (rank_ != Rank::Number || number_ != other.number_ || (text_.empty() && other.text_.empty())) {
+    return number_ <=> other.number_;
+  }
+  return Compare(DigitsOf(), other.DigitsOf()) <=> 0;
+}
+
+SortKey::Digits SortKey::DigitsOf() const {
+  if (!text_.empty()) return ReadDigits(text_).value_or(Digits{});
+  if (std::isinf(number_)) return {.sign = number_ < 0 ? -1 : 1, .exponent = LONG_MAX};
+  // The shortest text that reads back as this long double holds every digit of a double and of a 64-bit integer.
+  std::array<char, 64> buffer{};
+  return ReadDigits({buffer.data(), std::to_chars(buffer.data(), buffer.data() + buffer.size(), number_).ptr})
+      .value_or(Digits{});
 }
 
 std::string LowerCaseUtf8(std::string text) {

@@ -41,16 +41,29 @@ DQV_API std::optional<long double> NumberOf(const _variant_t& value);
 class SortKey {
  public:
   explicit SortKey(const _variant_t& value);
-  // NOLINTNEXTLINE(modernize-use-nullptr): it means the 0 that the compiler compares each result with.
-  std::partial_ordering operator<=>(const SortKey&) const = default;
+  std::partial_ordering operator<=>(const SortKey& other) const;
+  bool operator==(const SortKey& other) const { return std::is_eq(*this <=> other); }
+
+  /// A number as its digits, without leading or trailing zeros: 0.`digits` times 10 to the `exponent`.
+  struct Digits {
+    int sign = 0;  ///< -1, 0 or 1.
+    long exponent = 0;
+    std::string digits{};
+  };
 
  private:
   enum class Rank { Null, Number, NotANumber, Text };
 
+  Digits DigitsOf() const;
+
   Rank rank_ = Rank::Null;
+  /// Rounded, for decimals, but never across another value: two that differ here differ in the same way exactly.
   long double number_ = 0;
-  std::string text_;
+  std::string text_;  ///< For a decimal, its digits.
 };
+
+/// The decimal number that the whole text spells, with a sign, a point and an exponent as it likes.
+std::optional<SortKey::Digits> ReadDigits(std::string_view text);
 
 std::string LowerCaseUtf8(std::string text);
 
