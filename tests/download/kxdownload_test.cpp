@@ -273,7 +273,8 @@ TEST_F(BlockingJobsOnTheNetwork, AClipThatCannotBeSavedFailsAndChangesNothing) {
     return client.reports.back();
   };
   const std::string earlier = "公交车1_D1_20240301-100000_20240301-110000_1.clip";
-  scratch.Write(earlier, "earlier");
+  ASSERT_EQ(endOf(10), "a 4 100");
+  scratch.Write(earlier, "earlier");  // In place, so that it still names its source.
   EXPECT_EQ(endOf(10), "a 2 0");
   EXPECT_EQ(endOf(11, "missing"), "a 2 0");
   {
