@@ -201,6 +201,42 @@ TEST_F(BlockingJobs, TheStackDoesNotGrowWithTheClips) {
   EXPECT_LE(depths.size(), 2U);
 }
 
+/// Counts the reports of a download, a job or a manager.
+struct Counter : IKxDownloadMsg, SKxDownloadItemMsg, SKxDownloadItemManagerMsg {
+  void IKxDownloadMsg_State(EKxDownloadState, int) override { ++count; }
+  void SKxDownloadItemMsg_State(CString, EKxDownloadState, int) override { ++count; }
+  void SKxDownloadItemManagerMsg_State(CString, EKxDownloadState, int) override { ++count; }
+  std::atomic<int> count = 0;
+};
+
+using EndingDownloads = test::ScriptedDownloads;
+
+TEST_F(EndingDownloads, EachEndsAStartOnAnotherThreadWhenItIsDestroyed) {
+  Counter counter;
+  const auto endWhileItRuns = [&](auto owner, void (*start)(decltype(*owner)&)) {
+    counter.count = 0;
+    std::thread worker([&, &object = *owner] { start(object); });
+    EXPECT_TRUE(Eventually([&] { return counter.count > 2; }));
+    owner.reset();
+    worker.join();
+  };
+  SKxDownload clip{.path = "disk", .savePath = "out", .start = At(10), .end = At(11)};
+  auto download = std::make_unique<CKxDownload>();
+  download->InitData(&counter);
+  download->SetData(&clip);
+  endWhileItRuns(std::move(download), [](CKxDownload& running) { running.Start(); });
+
+  auto job = std::make_unique<CKxDownloadItem>();
+  job->InitData(&counter);
+  job->AddData(At(10), At(11), "disk", {0}, "out");
+  endWhileItRuns(std::move(job), [](CKxDownloadItem& running) { running.Start(); });
+
+  auto manager = std::make_unique<CKxDownloadItemManager>();
+  manager->InitData(&counter);
+  manager->CreateData("1", "", EKxDownloadType_0, nullptr)->AddData(At(10), At(11), "disk", {0}, "out");
+  endWhileItRuns(std::move(manager), [](CKxDownloadItemManager& running) { running.Start(); });
+}
+
 struct BlockingJobsOnTheNetwork : test::RealDownloads {
   BlockingJobsOnTheNetwork() {
     client.recorder = recorder;

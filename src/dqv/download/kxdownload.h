@@ -50,10 +50,13 @@ class DQV_API IKxDownloadMsg {
 };
 
 /// Downloads one clip while the calling thread waits. It never replaces a file or creates a folder: either need fails
-/// the clip. Only `Stop` may be called from another thread.
+/// the clip. Only `Stop` and the destructor may be called from another thread.
 class DQV_API CKxDownload {
  public:
   CKxDownload();
+  CKxDownload(const CKxDownload&) = delete;
+  CKxDownload& operator=(const CKxDownload&) = delete;
+  /// Stops a `Start` that is under way on another thread and waits for it.
   ~CKxDownload();
 
   /// Neither is owned, and either may be null.
@@ -87,6 +90,11 @@ class DQV_API CKxDownload {
   std::unique_ptr<ClipTransfer> transfer_;
   bool isRunning_ GUARDED_BY(mutex_) = false;
   bool wasCompleteAtStop_ GUARDED_BY(mutex_) = false;
+  /// Set by the destructor, after which no clip starts.
+  bool isEnding_ GUARDED_BY(mutex_) = false;
+  /// The calls of `Start` under way: a sink may start the next clip from within a report.
+  int starts_ GUARDED_BY(mutex_) = 0;
+  ConditionVariable startsEnded_;
 };
 
 }  // namespace dqv
