@@ -150,8 +150,8 @@ void HttpDownload::AskOrTransfer() {
     state_ = kDownloadWrongFolder;
     return;
   }
-  // A file whose source is not known to be this one is never replaced. Two paths of one hash leave the second without
-  // a name.
+  // A file whose source is not known to be this one is never replaced. Where the attributes tell that two paths share
+  // a hash, the second has no name left and fails.
   if (KeepsSources(folder) && (!PathExists(names_.plain) || SourceOf(names_.plain, sourceText_) == Source::kSame)) {
     names_.chosen = names_.plain;
   } else if (!PathExists(names_.own) || IsOfSource(names_, names_.own, sourceText_)) {
