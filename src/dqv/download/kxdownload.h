@@ -63,7 +63,8 @@ class DQV_API CKxDownload {
   void InitData(IKxDownloadMsg* sink) { sink_ = sink; }
   void SetData(SKxDownload* clip) { clip_ = clip; }
 
-  /// Reports to the sink every 100 ms until the clip has ended. 1 when it finished.
+  /// Reports to the sink every 100 ms until the clip has ended. 1 when it finished. A clip that fails traces one line,
+  /// which says why.
   int Start();
   /// Makes a `Start` that is under way return at once, with 0 and no further report unless the clip is complete by now.
   /// The result is that of closing the provider's download.
