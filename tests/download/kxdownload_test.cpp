@@ -201,6 +201,42 @@ TEST_F(BlockingJobs, TheStackDoesNotGrowWithTheClips) {
   EXPECT_LE(depths.size(), 2U);
 }
 
+/// Counts the reports of a download, a job or a manager.
+struct Counter : IKxDownloadMsg, SKxDownloadItemMsg, SKxDownloadItemManagerMsg {
+  void IKxDownloadMsg_State(EKxDownloadState, int) override { ++count; }
+  void SKxDownloadItemMsg_State(CString, EKxDownloadState, int) override { ++count; }
+  void SKxDownloadItemManagerMsg_State(CString, EKxDownloadState, int) override { ++count; }
+  std::atomic<int> count = 0;
+};
+
+using EndingDownloads = test::ScriptedDownloads;
+
+TEST_F(EndingDownloads, EachEndsAStartOnAnotherThreadWhenItIsDestroyed) {
+  Counter counter;
+  const auto endWhileItRuns = [&](auto owner, void (*start)(decltype(*owner)&)) {
+    counter.count = 0;
+    std::thread worker([&, &object = *owner] { start(object); });
+    EXPECT_TRUE(Eventually([&] { return counter.count > 2; }));
+    owner.reset();
+    worker.join();
+  };
+  SKxDownload clip{.path = "disk", .savePath = "out", .start = At(10), .end = At(11)};
+  auto download = std::make_unique<CKxDownload>();
+  download->InitData(&counter);
+  download->SetData(&clip);
+  endWhileItRuns(std::move(download), [](CKxDownload& running) { running.Start(); });
+
+  auto job = std::make_unique<CKxDownloadItem>();
+  job->InitData(&counter);
+  job->AddData(At(10), At(11), "disk", {0}, "out");
+  endWhileItRuns(std::move(job), [](CKxDownloadItem& running) { running.Start(); });
+
+  auto manager = std::make_unique<CKxDownloadItemManager>();
+  manager->InitData(&counter);
+  manager->CreateData("1", "", EKxDownloadType_0, nullptr)->AddData(At(10), At(11), "disk", {0}, "out");
+  endWhileItRuns(std::move(manager), [](CKxDownloadItemManager& running) { running.Start(); });
+}
+
 struct BlockingJobsOnTheNetwork : test::RealDownloads {
   BlockingJobsOnTheNetwork() {
     client.recorder = recorder;
@@ -266,22 +302,36 @@ TEST_F(BlockingJobsOnTheNetwork, StopsAtAnyMomentFailNoClip) {
   EXPECT_TRUE(HoldsWholeClips(1));
 }
 
-TEST_F(BlockingJobsOnTheNetwork, AClipThatCannotBeSavedFailsAndChangesNothing) {
-  const auto endOf = [&](int hour, const std::string& folder = "") {
-    client.Add("1", "a", hour, scratch.Path(folder));
+TEST_F(BlockingJobsOnTheNetwork, EachClipThatFailsSaysWhyAndChangesNothing) {
+  // The end of the clip, and why it failed as each trace line tells.
+  const auto endOf = [&](const CString& job, int from, int to, std::vector<int> channels = {0},
+                         const std::string& folder = "") {
+    const test::TraceCapture trace;
+    CKxDownloadItem& item = *client.manager.CreateData(job, "", EKxDownloadType_0, job == "1" ? recorder : nullptr);
+    client.names[item.AddData(At(from), At(to), "", channels, scratch.Path(folder))] = "a";
     client.manager.Start();
-    return client.reports.back();
+    std::string end = client.reports.back().GetString();
+    const std::string text = trace.Text();
+    for (std::size_t at = text.find(" failed: "); at != std::string::npos; at = text.find(" failed: ", at + 1)) {
+      const std::size_t why = at + 9;
+      end += ", " + text.substr(why, text.find_last_not_of(' ', text.find('\n', why)) + 1 - why);
+    }
+    return end;
   };
   const std::string earlier = "公交车1_D1_20240301-100000_20240301-110000_1.clip";
-  scratch.Write(earlier, "earlier");
-  EXPECT_EQ(endOf(10), "a 2 0");
-  EXPECT_EQ(endOf(11, "missing"), "a 2 0");
+  ASSERT_EQ(endOf("1", 10, 11), "a 4 100");
+  scratch.Write(earlier, "earlier");  // In place, so that it still names its source.
+  EXPECT_EQ(endOf("1", 10, 11), "a 2 0, its file exists");
+  EXPECT_EQ(endOf("1", 11, 12, {0}, "missing"), "a 2 0, its folder does not exist");
+  EXPECT_EQ(endOf("no recorder", 12, 13), "a 2 -1, it has no recorder");
+  EXPECT_EQ(endOf("1", 14, 13), "a 2 -1, it ends before it starts");
+  EXPECT_EQ(endOf("1", 14, 15, {40}), "a 2 -1, it asks for no channel from 0 to 31");
   {
     const auto fault = test::FileFault::FullDisk();
-    EXPECT_EQ(endOf(12), "a 2 -1");
+    EXPECT_EQ(endOf("1", 16, 17), "a 2 -1, the disk is full");
   }
   simulator.Set("D1", {{"clipBreakAt", "1000"}});
-  EXPECT_EQ(endOf(13), "a 2 -1");
+  EXPECT_EQ(endOf("1", 18, 19), "a 2 -1, the recorder or the network failed");
   EXPECT_THAT(scratch.List(), ElementsAre(earlier));
   EXPECT_EQ(scratch.Read(earlier), "earlier");
 }

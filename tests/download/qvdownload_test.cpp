@@ -1,6 +1,7 @@
 #include "dqv/download/qvdownloaditemmanager.h"
 #include "fixture.h"
 #include "support/eventually.h"
+#include "support/ramfolder.h"
 
 namespace dqv {
 namespace {
@@ -147,6 +148,27 @@ TEST_F(TimedJobsOnTheNetwork, ClipsArriveInANewFolderWhateverTheRecorderIsCalled
   job.Add(At(10), At(11), {0}, "", scratch.Path("new/clips"));
   EXPECT_TRUE(tickUntil([&] { return States(manager) == "4:4442"; }));
   EXPECT_TRUE(HoldsWholeClips(2, "new/clips"));
+}
+
+TEST_F(TimedJobsOnTheNetwork, TwoSourcesOfOneSpanAtOnceBothArriveWhateverTheFileSystem) {
+  for (const std::string folder : {"kept", "bare"}) {
+    std::filesystem::create_directory(scratch.Native(folder));
+    std::optional<test::RamFolder> bare;
+    if (folder == "bare" && !bare.emplace(scratch.Native(folder)).IsMounted()) {
+      GTEST_SKIP() << "no file system without extended attributes can be mounted";
+    }
+    CQvDownloadItemManager manager;
+    for (const EQvDownloadType type : {EQvDownloadType_0, EQvDownloadType_1}) {
+      CQvDownloadItem& job = *manager.GetDownloadItem(manager.GetDownloadDvr("D1", "Bus", type, recorder));
+      job.Add(At(10), At(11), {0}, "", scratch.Path(folder));
+    }
+    const std::size_t requests = simulator.Requests("clip").size();
+    simulator.Set("D1", {{"clipPauseAt", "1000"}});
+    EXPECT_TRUE(Eventually([&] { return manager.Timer(), simulator.Requests("clip").size() == requests + 2; }));
+    simulator.Set("D1", {{"clipPauseAt", ""}});
+    EXPECT_TRUE(Eventually([&] { return manager.Timer(), States(manager) == "4:4 4:4"; })) << States(manager);
+    EXPECT_TRUE(HoldsWholeClips(2, folder)) << folder;
+  }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "dqv/hub/dvrhub.h"
 #include "support/eventually.h"
 #include "support/filefault.h"
+#include "support/ramfolder.h"
 #include "support/scriptedpeer.h"
 #include "support/simulator.h"
 #include "testing.h"
@@ -61,8 +63,10 @@ TEST_F(BuiltInDownload, AClipGetsItsNameOnlyWhenItIsComplete) {
                                                       "&start=20240301-100000&end=20240301-103000&mask=5"));
 }
 
-TEST_F(BuiltInDownload, AnExistingFileAndAMissingFolderWaitForAnAnswer) {
-  scratch.Write(kFile, "earlier");
+TEST_F(BuiltInDownload, AnExistingClipAndAMissingFolderWaitForAnAnswer) {
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(FinalState(), kTaskFinished);
+  scratch.Write(kFile, "earlier");  // In place, so that it still names its source.
   ASSERT_TRUE(Start());
   EXPECT_EQ(State(), kDownloadFileExists);
   download.SetNetDownloadInfo(kDownloadFileExists, 0, 0);
@@ -85,36 +89,105 @@ TEST_F(BuiltInDownload, AnExistingFileAndAMissingFolderWaitForAnAnswer) {
   EXPECT_THAT(scratch.List("new/clips"), ElementsAre(testing::StartsWith(".._.._D1_")));
 }
 
-TEST_F(BuiltInDownload, AClipOfTheSameSpanFromAnotherSourceGetsANameOfItsOwn) {
-  {
-    const std::string probe = scratch.Native("probe");
-    std::ofstream{probe};
-    if (setxattr(probe.c_str(), "user.probe", "", 0, 0) != 0 && errno == ENOTSUP) {
-      GTEST_SKIP() << "the file system keeps no extended attributes";
+TEST_F(BuiltInDownload, AFileThatDoesNotNameItsSourceIsNeverReplaced) {
+  scratch.Write(kFile, "copied without its attributes");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(FinalState(), kTaskFinished);
+  EXPECT_EQ(scratch.Read(kFile), "copied without its attributes");
+  const std::string name(kFile, std::strlen(kFile) - 5);
+  EXPECT_THAT(scratch.List(), ElementsAre(kFile, testing::StartsWith(name + "_2_")));
+}
+
+/// Clips of one span from several sources, in a folder whose file system keeps extended attributes, or in one that
+/// keeps none.
+class ClipsOfOneSpan : public BuiltInDownload, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    BuiltInDownload::SetUp();
+    keepsAttributes = GetParam();
+    if (keepsAttributes) {
+      const std::string probe = scratch.Native("probe");
+      std::ofstream{probe};
+      if (setxattr(probe.c_str(), "user.probe", "", 0, 0) != 0 && errno == ENOTSUP) {
+        GTEST_SKIP() << "the file system keeps no extended attributes";
+      }
+      std::filesystem::remove(probe);
+    } else {
+      folder = "bare";
+      std::filesystem::create_directory(scratch.Native(folder));
+      bare.emplace(scratch.Native(folder));
+      if (!bare->IsMounted()) GTEST_SKIP() << "no file system without extended attributes can be mounted";
     }
-    std::filesystem::remove(probe);
   }
+
+  bool Begin(CNetDownload& with, const CString& path, int type) {
+    return with.NetDownloadOpen(&device, path, type) &&
+           with.NetDownloadFileStart(scratch.Path(folder), "Bus", &start, &end, 5);
+  }
+  int End(CNetDownload& with) {
+    EXPECT_TRUE(Eventually([&] { return with.GetNetDownloadFileState(whole, done) != kTaskRunning; }));
+    return with.GetNetDownloadFileState(whole, done);
+  }
+  /// One whole clip for each kind of source; an empty kind stands for the name without it, and "?" for any kind.
+  testing::AssertionResult HoldsClipsOf(const std::vector<std::string>& kinds) const {
+    const std::string name(kFile, std::strlen(kFile) - 5);
+    std::vector<testing::Matcher<std::string>> names;
+    for (const std::string& kind : kinds) {
+      names.push_back(kind.empty()  ? testing::Matcher<std::string>(kFile)
+                      : kind == "?" ? testing::StartsWith(name + "_")
+                                    : testing::StartsWith(name + "_" + kind + "_"));
+    }
+    const std::vector<std::string> files = scratch.List(folder);
+    const auto isWhole = [&](const std::string& file) {
+      return scratch.Read(std::filesystem::path(folder) / file) == test::Simulator::Clip(kSize);
+    };
+    if (testing::Matches(testing::UnorderedElementsAreArray(names))(files) && std::ranges::all_of(files, isWhole)) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << testing::PrintToString(files);
+  }
+
+  bool keepsAttributes = true;
+  std::string folder;
+  std::optional<test::RamFolder> bare;
+};
+
+TEST_P(ClipsOfOneSpan, EachSourceKeepsAClipOfItsOwn) {
   const auto fetch = [&](const CString& path, int type) {
-    EXPECT_TRUE(download.NetDownloadOpen(&device, path, type) &&
-                download.NetDownloadFileStart(scratch.Path(), "Bus", &start, &end, 5));
+    EXPECT_TRUE(Begin(download, path, type));
     if (State() == kDownloadFileExists) download.SetNetDownloadInfo(kDownloadFileExists, 1, 0);
-    return FinalState();
+    return End(download);
   };
-  const std::string name = std::string(kFile).substr(0, std::strlen(kFile) - 5);
   EXPECT_EQ(fetch("disk 1", 2), kTaskFinished);
   EXPECT_EQ(fetch("/sd", 1), kTaskFinished);
   EXPECT_EQ(fetch("/hdd", 2), kTaskFinished);
   EXPECT_EQ(fetch("disk 1", 2), kTaskFinished);
   EXPECT_EQ(fetch("/hdd", 2), kTaskFinished);
-  const std::vector<std::string> files = scratch.List();
-  EXPECT_THAT(files, testing::UnorderedElementsAre(kFile, testing::StartsWith(name + "_1_"),
-                                                   testing::StartsWith(name + "_2_")));
+  // Where the file system cannot tell the source, the name does.
+  EXPECT_TRUE(HoldsClipsOf({keepsAttributes ? "" : "2", "1", "2"}));
   EXPECT_THAT(simulator.Requests("clip"), testing::SizeIs(5));
   // Once more from one of them asks before it replaces that clip.
-  ASSERT_TRUE(download.NetDownloadOpen(&device, "/sd", 1) &&
-              download.NetDownloadFileStart(scratch.Path(), "Bus", &start, &end, 5));
+  ASSERT_TRUE(Begin(download, "/sd", 1));
   EXPECT_EQ(State(), kDownloadFileExists);
 }
+
+TEST_P(ClipsOfOneSpan, DownloadsAtOnceAllFinish) {
+  simulator.Set("D1", {{"clipPauseAt", "1000"}});
+  CNetDownload others[2];
+  ASSERT_TRUE(Begin(download, "disk 1", 2));
+  ASSERT_TRUE(Begin(others[0], "/sd", 1));
+  ASSERT_TRUE(Begin(others[1], "disk 1", 2));
+  EXPECT_TRUE(Eventually([&] { return simulator.Requests("clip").size() == 3; }));
+  simulator.Set("D1", {{"clipPauseAt", ""}});
+  EXPECT_EQ(End(download), kTaskFinished);
+  EXPECT_EQ(End(others[0]), kTaskFinished);
+  EXPECT_EQ(End(others[1]), kTaskFinished);
+  // Which of the two sources has the name without its kind depends on which came first.
+  EXPECT_TRUE(HoldsClipsOf(keepsAttributes ? std::vector<std::string>{"", "?"} : std::vector<std::string>{"1", "2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, ClipsOfOneSpan, testing::Bool(),
+                         [](const auto& kept) { return kept.param ? "Kept" : "NotKept"; });
 
 TEST_F(BuiltInDownload, AFailedOrClosedDownloadLeavesNoFile) {
   {

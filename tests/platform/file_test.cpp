@@ -226,6 +226,16 @@ TEST(Save, CanRefuseToReplace) {
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(scratch.Read("key"), "first");
   EXPECT_EQ(fs::status(scratch.Native("key")).permissions(), fs::perms{0600});
+
+  // What found the name taken can go under another, in the same folder only.
+  FileReplacement file(scratch.Path("key"), once);
+  ASSERT_TRUE(file.Write("third"));
+  EXPECT_FALSE(file.Commit());
+  EXPECT_FALSE(file.CommitAs(scratch.Write("elsewhere/free", "") + "er"));
+  EXPECT_EQ(file.Error(), EEXIST);
+  EXPECT_TRUE(file.CommitAs(scratch.Path("other key")));
+  EXPECT_EQ(scratch.Read("other key"), "third");
+  EXPECT_THAT(scratch.List(), ElementsAre("elsewhere/", "elsewhere/free", "key", "other key"));
 }
 
 TEST(Save, SetsADamagedFileAsideOnceAndKeepsEarlierOnes) {

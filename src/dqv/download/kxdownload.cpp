@@ -23,9 +23,26 @@ ClipOrder OrderFor(const SKxDownload& clip) {
 
 CKxDownload::CKxDownload() : transfer_(std::make_unique<ClipTransfer>(kDialect)) {}
 
-CKxDownload::~CKxDownload() = default;
+CKxDownload::~CKxDownload() {
+  {
+    const MutexLock lock(mutex_);
+    isEnding_ = true;
+  }
+  Stop();
+  MutexLock lock(mutex_);
+  startsEnded_.Wait(mutex_, [this]() REQUIRES(mutex_) { return starts_ == 0; });
+}
 
 int CKxDownload::Start() {
+  {
+    const MutexLock lock(mutex_);
+    ++starts_;
+  }
+  // The sink may throw.
+  const std::unique_ptr<CKxDownload, void (*)(CKxDownload*)> end(this, [](CKxDownload* self) {
+    const MutexLock lock(self->mutex_);
+    if (--self->starts_ == 0) self->startsEnded_.NotifyAll();
+  });
   StartDownload();
   return Follow();
 }
@@ -44,6 +61,7 @@ int CKxDownload::Stop() {
 
 int CKxDownload::StartDownload() {
   const MutexLock lock(mutex_);
+  if (isEnding_) return 0;
   isRunning_ = true;
   wasCompleteAtStop_ = false;
   if (clip_ != nullptr) return transfer_->Start(OrderFor(*clip_));

@@ -50,17 +50,21 @@ class DQV_API IKxDownloadMsg {
 };
 
 /// Downloads one clip while the calling thread waits. It never replaces a file or creates a folder: either need fails
-/// the clip. Only `Stop` may be called from another thread.
+/// the clip. Only `Stop` and the destructor may be called from another thread.
 class DQV_API CKxDownload {
  public:
   CKxDownload();
+  CKxDownload(const CKxDownload&) = delete;
+  CKxDownload& operator=(const CKxDownload&) = delete;
+  /// Stops a `Start` that is under way on another thread and waits for it.
   ~CKxDownload();
 
   /// Neither is owned, and either may be null.
   void InitData(IKxDownloadMsg* sink) { sink_ = sink; }
   void SetData(SKxDownload* clip) { clip_ = clip; }
 
-  /// Reports to the sink every 100 ms until the clip has ended. 1 when it finished.
+  /// Reports to the sink every 100 ms until the clip has ended. 1 when it finished. A clip that fails traces one line,
+  /// which says why.
   int Start();
   /// Makes a `Start` that is under way return at once, with 0 and no further report unless the clip is complete by now.
   /// The result is that of closing the provider's download.
@@ -87,6 +91,11 @@ class DQV_API CKxDownload {
   std::unique_ptr<ClipTransfer> transfer_;
   bool isRunning_ GUARDED_BY(mutex_) = false;
   bool wasCompleteAtStop_ GUARDED_BY(mutex_) = false;
+  /// Set by the destructor, after which no clip starts.
+  bool isEnding_ GUARDED_BY(mutex_) = false;
+  /// The calls of `Start` under way: a sink may start the next clip from within a report.
+  int starts_ GUARDED_BY(mutex_) = 0;
+  ConditionVariable startsEnded_;
 };
 
 }  // namespace dqv

@@ -7,6 +7,12 @@
 
 namespace dqv {
 
+CKxDownloadItem::~CKxDownloadItem() {
+  RefuseRuns();
+  Stop();
+  AwaitRun();
+}
+
 void CKxDownloadItem::InitData(const CString& jobId, const CString& text, EKxDownloadType type, DWORD* recorder) {
   jobId_ = jobId;
   text_ = text;

@@ -22,11 +22,15 @@ class DQV_API SKxDownloadItemMsg {
   ~SKxDownloadItemMsg() = default;
 };
 
-/// A job: the clips of one recorder and source type, downloaded in turn while the calling thread waits. Only `Stop` may
-/// be called from another thread; the sink may call anything but the destructor.
+/// A job: the clips of one recorder and source type, downloaded in turn while the calling thread waits. Only `Stop` and
+/// the destructor may be called from another thread; the sink may call anything but the destructor.
 class DQV_API CKxDownloadItem : CBaseDataInfo<SKxDownloadItem>, public IKxDownloadMsg, public CKxDownloadQueue {
  public:
   CKxDownloadItem() { download_.InitData(this); }
+  CKxDownloadItem(const CKxDownloadItem&) = delete;
+  CKxDownloadItem& operator=(const CKxDownloadItem&) = delete;
+  /// Stops a `Start` that is under way on another thread and waits for it.
+  ~CKxDownloadItem() override;
 
   /// The type and the recorder hold for clips that are added afterwards. The text is only kept.
   void InitData(const CString& jobId, const CString& text, EKxDownloadType type, DWORD* recorder);

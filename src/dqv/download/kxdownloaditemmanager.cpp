@@ -4,6 +4,12 @@
 
 namespace dqv {
 
+CKxDownloadItemManager::~CKxDownloadItemManager() {
+  RefuseRuns();
+  Stop();
+  AwaitRun();
+}
+
 CString CKxDownloadItemManager::CreateId(const CString& name, EKxDownloadType type) {
   return Formatted("%s_%d", name, static_cast<int>(type));
 }

@@ -17,10 +17,16 @@ class DQV_API SKxDownloadItemManagerMsg {
   ~SKxDownloadItemManagerMsg() = default;
 };
 
-/// Owns download jobs and runs them in turn while the calling thread waits. Only `Stop` may be called from another
-/// thread; the sink may call anything but the destructor.
+/// Owns download jobs and runs them in turn while the calling thread waits. Only `Stop` and the destructor may be
+/// called from another thread; the sink may call anything but the destructor.
 class DQV_API CKxDownloadItemManager : public CKxDownloadQueue, public SKxDownloadItemMsg {
  public:
+  CKxDownloadItemManager() = default;
+  CKxDownloadItemManager(const CKxDownloadItemManager&) = delete;
+  CKxDownloadItemManager& operator=(const CKxDownloadItemManager&) = delete;
+  /// Stops a `Start` that is under way on another thread and waits for it, so that a client may end at any moment.
+  ~CKxDownloadItemManager() override;
+
   /// Gets every report of every job. Not owned; may be null.
   void InitData(SKxDownloadItemManagerMsg* sink) { sink_ = sink; }
 

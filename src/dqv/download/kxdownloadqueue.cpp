@@ -75,9 +75,14 @@ std::vector<CString> CKxDownloadQueue::Interrupt() {
   return std::exchange(working_, {});
 }
 
+void CKxDownloadQueue::RefuseRuns() {
+  const MutexLock lock(mutex_);
+  isRefusing_ = true;
+}
+
 bool CKxDownloadQueue::BeginRun() {
   const MutexLock lock(mutex_);
-  if (phase_ != Phase::Idle || !working_.empty()) return false;
+  if (isRefusing_ || phase_ != Phase::Idle || !working_.empty()) return false;
   phase_ = Phase::Running;
   return true;
 }

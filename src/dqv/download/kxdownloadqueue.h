@@ -41,6 +41,10 @@ class DQV_API CKxDownloadQueue {
   bool IsStopped() const;
   /// `Stop`, answering with the ids that worked.
   std::vector<CString> Interrupt();
+  /// For a destructor, which stops the run that is under way and then awaits it: no run begins from now on.
+  void RefuseRuns();
+  /// Returns once no run is under way on another thread.
+  void AwaitRun() { const MutexLock turn(runMutex_); }
 
  private:
   enum class Phase { Idle, Running, Stopped };
@@ -51,6 +55,7 @@ class DQV_API CKxDownloadQueue {
   RecursiveMutex runMutex_;  ///< Taken for a whole run, which may start another inside.
   mutable Mutex mutex_;
   Phase phase_ GUARDED_BY(mutex_) = Phase::Idle;
+  bool isRefusing_ GUARDED_BY(mutex_) = false;
   std::vector<CString> working_ GUARDED_BY(mutex_);
   std::list<CString> waiting_ GUARDED_BY(mutex_);
 };

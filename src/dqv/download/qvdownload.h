@@ -68,7 +68,8 @@ class DQV_API CQvDownload {
   int Start();
   /// The result is that of closing the provider's download.
   int Stop();
-  /// Polls once, and writes the state into the clip. So is the percentage, unless it is -1: there was none to tell.
+  /// Polls once, and writes the state into the clip. So is the percentage, unless it is -1: there was none to tell. A
+  /// clip that fails traces one line, which says why.
   EQvDownloadStateType GetClipState(int* percent);
 
  private:

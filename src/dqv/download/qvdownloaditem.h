@@ -4,9 +4,10 @@
 
 namespace dqv {
 
-/// A job: the clips of one recorder and source type, downloaded in turn as `Timer` is called. It replaces existing
-/// files and creates missing folders. Clips stay in the store with their last state; deleting one that is under way
-/// gives it up. No call waits. Belongs to one thread.
+/// A job: the clips of one recorder and source type, downloaded in turn as `Timer` is called. It lets a clip replace
+/// the earlier file that the provider names for it (for the built-in provider, only one of the same source), and
+/// creates missing folders. Clips stay in the store with their last state; deleting one that is under way gives it up.
+/// No call waits. Belongs to one thread.
 class DQV_API CQvDownloadItem : public CBaseDataInfo<SQvDownload>, public IQvDownload_Msg {
  public:
   CQvDownloadItem() { download_.Init(this); }

@@ -45,18 +45,25 @@ class ClipTransfer {
 
   /// Closes the earlier clip first. After a result of 0 the clip reads as failed, whatever the provider would say.
   int Start(ClipOrder order);
+  /// Traces one line for a clip that fails, which says why.
   ClipProgress Poll(const Consent& consents);
   /// Unlike `Poll`, this answers no question and writes no trace.
   bool IsFinished();
-  int Close() { return download_.NetDownloadClose(); }
+  /// A clip that was closed fails without a line.
+  int Close();
 
  private:
-  int OpenAndStart(ClipOrder& order);
+  /// The result of the provider's start, or 0 with the reason.
+  int OpenAndStart(ClipOrder& order, const char*& refusal);
   ClipProgress::State Answer(int question, bool isYes);
+  void TellFailure(const char* reason);
 
   ClipDialect dialect_;
   CNetDownload download_;
-  bool wasRefused_ = false;
+  const char* refusal_ = nullptr;  ///< Why the clip was not started; null when it was.
+  bool hasNoChannel_ = false;
+  CString clip_;  ///< The clip, as its trace line names it.
+  bool isTold_ = true;
 };
 
 }  // namespace dqv

@@ -3,7 +3,6 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
-#include <optional>
 
 #include "dqv/hub/internal/httpdevice.h"
 #include "dqv/platform/base/internal/save.h"
@@ -25,21 +24,21 @@ std::string WireTime(const COleDateTime& time) { return time.Format("%Y%m%d-%H%M
 /// Where a clip file came from is kept beside its bytes, so that a clip of another source cannot take its place.
 constexpr const char* kSourceAttribute = "user.dqv.clip-source";
 
-/// Nothing for a file that does not say, as one from before this was kept, or on a file system without attributes.
-std::optional<std::string> RecordedSource(const CString& file) {
-  const std::string native = ToNativePath(file).str();
-  const ssize_t size = getxattr(native.c_str(), kSourceAttribute, nullptr, 0);
-  if (size < 0) return std::nullopt;
-  std::string source(static_cast<std::size_t>(size), '\0');
-  const ssize_t read = getxattr(native.c_str(), kSourceAttribute, source.data(), source.size());
-  if (read < 0) return std::nullopt;
-  source.resize(static_cast<std::size_t>(read));
-  return source;
+enum class Source { kSame, kOther, kUnknown };
+
+/// `kUnknown` for a file that does not say: one from before sources were kept, one copied without its attributes, or
+/// any on a file system that keeps none.
+Source SourceOf(const CString& file, const std::string& source) {
+  // One byte more, so that a longer source cannot read as the same.
+  std::string recorded(source.size() + 1, '\0');
+  const ssize_t size = getxattr(ToNativePath(file).c_str(), kSourceAttribute, recorded.data(), recorded.size());
+  if (size < 0) return errno == ERANGE ? Source::kOther : Source::kUnknown;
+  return std::string_view(recorded.data(), static_cast<std::size_t>(size)) == source ? Source::kSame : Source::kOther;
 }
 
-/// Without it the clip is named as before, so a failure costs nothing more.
-void RecordSource(const CString& file, const std::string& source) {
-  setxattr(ToNativePath(file).c_str(), kSourceAttribute, source.data(), source.size(), 0);
+/// False only where the file system says that it keeps no attributes.
+bool KeepsSources(const CString& folder) {
+  return getxattr(ToNativePath(folder).c_str(), kSourceAttribute, nullptr, 0) >= 0 || errno != ENOTSUP;
 }
 
 /// FNV-1a, which keeps the name of a clip the same in every run.
@@ -49,18 +48,35 @@ std::uint32_t HashOf(std::string_view text) {
   return hash;
 }
 
-int ReceiveClip(Task& task, HttpRequest request, const CString& path, const std::string& source, bool mayReplace) {
-  FileReplacement file(path, {.mayReplace = mayReplace});
+/// Whether `file`, which exists, is a clip of `source`. A name of its own says so where the file cannot.
+bool IsOfSource(const ClipNames& names, const CString& file, const std::string& source) {
+  const Source recorded = SourceOf(file, source);
+  return recorded == Source::kSame || (recorded == Source::kUnknown && file == names.own);
+}
+
+int ReceiveClip(Task& task, HttpRequest request, const ClipNames& names, const std::string& source, bool mayReplace) {
+  FileReplacement file(names.chosen, {.mayReplace = mayReplace});
   request.receive = [&](std::string_view bytes, std::int64_t length) {
     // Without an announced length, a lost connection would look like the end of the clip.
     if (length < 0 || !file.Write(bytes)) return false;
     task.SetProgress(file.Position(), static_cast<std::uint64_t>(length));
     return true;
   };
-  if (file.Error() == 0 && task.Send(request).IsSuccess() && file.Position() > 0 && file.Commit()) {
-    RecordSource(path, source);
-    return kTaskFinished;
+  if (file.Error() != 0 || !task.Send(request).IsSuccess() || file.Position() == 0) {
+    return file.Error() == ENOSPC || file.Error() == EDQUOT ? kDownloadDiskFull : kTaskFailed;
   }
+  // On the temporary, so that no clip is ever seen without its source. A clip whose source cannot be kept is named
+  // after it instead.
+  const bool isRecorded = fsetxattr(file.TemporaryDescriptor(), kSourceAttribute, source.data(), source.size(), 0) == 0;
+  CString name = isRecorded ? names.chosen : names.own;
+  bool isCommitted = name == names.chosen ? file.Commit() : file.CommitAs(name);
+  // Another download of the same span came first. Its clip, when of this source, is this one; else this one takes its
+  // own name.
+  if (!isCommitted && file.Error() == EEXIST && !IsOfSource(names, name, source) && name != names.own) {
+    name = names.own;
+    isCommitted = file.CommitAs(name);
+  }
+  if (isCommitted || (file.Error() == EEXIST && IsOfSource(names, name, source))) return kTaskFinished;
   return file.Error() == ENOSPC || file.Error() == EDQUOT ? kDownloadDiskFull : kTaskFailed;
 }
 
@@ -88,11 +104,8 @@ int HttpDownload::NetDownloadFileStart(const CString& savePath, const CString& r
   request_.keepsAlive = false;  // Else each job that has ended would hold three descriptors.
   const CString name = Formatted("%s%s_%s_%s_%s_%u", WithTrailingSeparator(savePath), NamePart(recorderName),
                                  NamePart(link_->Id()), WireTime(*start), WireTime(*end), mask);
-  file_ = name + ".clip";
-  const std::optional<std::string> recorded = RecordedSource(file_);
-  if (recorded && *recorded != sourceText_) {
-    file_ = Formatted("%s_%s_%08x.clip", name, source_[1].second, HashOf(source_[0].second));
-  }
+  names_.plain = name + ".clip";
+  names_.own = Formatted("%s_%s_%08x.clip", name, source_[1].second, HashOf(source_[0].second));
   AskOrTransfer();
   return 1;
 }
@@ -113,7 +126,7 @@ int HttpDownload::SetNetDownloadInfo(int question, int isYes, int /*reserved*/) 
   if (state_ == kTaskFailed || (isYes != 0 && question != state_)) return 0;
   state_ = kTaskFailed;
   if (isYes != 0 && question == kDownloadFileExists) Transfer(true);
-  if (isYes != 0 && question == kDownloadWrongFolder && CreateFolders(FolderOf(file_))) AskOrTransfer();
+  if (isYes != 0 && question == kDownloadWrongFolder && CreateFolders(FolderOf(names_.plain))) AskOrTransfer();
   return 1;
 }
 
@@ -132,9 +145,21 @@ void HttpDownload::Reset() {
 }
 
 void HttpDownload::AskOrTransfer() {
-  if (!IsFolder(FolderOf(file_))) {
+  const CString folder = FolderOf(names_.plain);
+  if (!IsFolder(folder)) {
     state_ = kDownloadWrongFolder;
-  } else if (PathExists(file_)) {
+    return;
+  }
+  // A file whose source is not known to be this one is never replaced. Where the attributes tell that two paths share
+  // a hash, the second has no name left and fails.
+  if (KeepsSources(folder) && (!PathExists(names_.plain) || SourceOf(names_.plain, sourceText_) == Source::kSame)) {
+    names_.chosen = names_.plain;
+  } else if (!PathExists(names_.own) || IsOfSource(names_, names_.own, sourceText_)) {
+    names_.chosen = names_.own;
+  } else {
+    return;
+  }
+  if (PathExists(names_.chosen)) {
     state_ = kDownloadFileExists;
   } else {
     Transfer(false);
@@ -142,9 +167,8 @@ void HttpDownload::AskOrTransfer() {
 }
 
 void HttpDownload::Transfer(bool mayReplace) {
-  transfer_ = std::make_unique<Task>([request = request_, file = file_, source = sourceText_, mayReplace](Task& task) {
-    return ReceiveClip(task, request, file, source, mayReplace);
-  });
+  transfer_ = std::make_unique<Task>([request = request_, names = names_, source = sourceText_, mayReplace](
+                                         Task& task) { return ReceiveClip(task, request, names, source, mayReplace); });
 }
 
 }  // namespace dqv

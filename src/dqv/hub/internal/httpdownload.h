@@ -7,9 +7,17 @@
 
 namespace dqv {
 
-/// The built-in provider's download. The save path names a folder, in which the clip appears once it is complete, as
-/// NAME_ID_START_END_MASK.clip; when that file holds the clip of another source (kind and path), as
-/// NAME_ID_START_END_MASK_KIND_HASH.clip, HASH standing for the path. Any thread may call, and the device may go away
+/// The names that a clip may have.
+struct ClipNames {
+  CString plain;   ///< NAME_ID_START_END_MASK.clip
+  CString own;     ///< NAME_ID_START_END_MASK_KIND_HASH.clip, HASH standing for the path: it names the source.
+  CString chosen;  ///< One of the two.
+};
+
+/// The built-in provider's download. The save path names a folder, in which the clip appears once it is complete. The
+/// clip records its source (kind and path) in an extended attribute, and takes the plain name unless a file there is
+/// not known to be of the same source; it takes the name of its own then, and also where the source cannot be recorded.
+/// Only a clip of the same source is replaced, and only after a yes. Any thread may call, and the device may go away
 /// after the open.
 class HttpDownload final : public CProviderNetDownload {
  public:
@@ -30,7 +38,7 @@ class HttpDownload final : public CProviderNetDownload {
   QueryValues source_ GUARDED_BY(mutex_);
   std::string sourceText_ GUARDED_BY(mutex_);  ///< The kind and the path, as a clip file records them.
   HttpRequest request_ GUARDED_BY(mutex_);
-  CString file_ GUARDED_BY(mutex_);
+  ClipNames names_ GUARDED_BY(mutex_);
   int state_ GUARDED_BY(mutex_) = kTaskFailed;  ///< Counts while there is no transfer.
   std::unique_ptr<Task> transfer_ GUARDED_BY(mutex_);
 };

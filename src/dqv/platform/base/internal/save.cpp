@@ -267,6 +267,24 @@ bool FileReplacement::Commit() {
   if (error_ != 0 || !Check(calls.fsync(descriptor_.Get()) == 0) || !Check(calls.close(descriptor_.Release()) == 0)) {
     return false;
   }
+  return Rename();
+}
+
+bool FileReplacement::CommitAs(const CString& path) {
+  const bool isAfterTakenName = error_ == EEXIST && !descriptor_.IsOpen() && !temporary_.empty();
+  std::string target = options_.isExactPath ? FollowLinks(ToExactNativePath(path).str()) : SaveTargetOf(path).str();
+  if (target.empty() || fs::path(target).parent_path() != fs::path(temporary_).parent_path()) {
+    error_ = error_ != 0 ? error_ : EXDEV;
+    return false;
+  }
+  target_ = std::move(target);
+  if (!isAfterTakenName) return Commit();
+  error_ = 0;
+  return Rename();
+}
+
+bool FileReplacement::Rename() {
+  const FileCalls& calls = TheFileCalls();
   const bool renamed = options_.mayReplace ? DamagedFiles::Instance().SetAside(target_) &&
                                                  calls.rename(temporary_.c_str(), target_.c_str(), 0) == 0
                                            : RenameToFreeName(temporary_, target_);

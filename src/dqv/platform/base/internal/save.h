@@ -36,7 +36,13 @@ class DQV_API FileReplacement {
   bool Write(std::string_view bytes);
   bool Seek(std::uint64_t position);
   std::uint64_t Position() const { return position_; }
+  /// The temporary until the commit, for what is to be kept beside the bytes (extended attributes); -1 once it could
+  /// not be created.
+  int TemporaryDescriptor() const { return descriptor_.Get(); }
   bool Commit();
+  /// Commits under another name in the same folder; also after a commit that failed with EEXIST, which leaves the
+  /// temporary for this.
+  bool CommitAs(const CString& path);
 
   /// The `errno` of the first failure, 0 while there was none.
   int Error() const { return error_; }
@@ -45,6 +51,7 @@ class DQV_API FileReplacement {
   bool Check(bool succeeded);
   /// Lets go of the temporary, removing it unless it has become the file.
   void Forget();
+  bool Rename();
 
   SaveOptions options_;
   std::string target_;

@@ -1,0 +1,21 @@
+#include "support/ramfolder.h"
+
+#include <sched.h>
+#include <sys/mount.h>
+
+namespace dqv::test {
+
+RamFolder::RamFolder(const std::string& folder) {
+  // A mount made in a namespace whose mounts are still shared with the parent's would show in the parent's too.
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("dqv-test", folder.c_str(), "ramfs", 0, nullptr) != 0) {
+    return;
+  }
+  folder_ = folder;
+}
+
+RamFolder::~RamFolder() {
+  if (IsMounted()) umount2(folder_.c_str(), MNT_DETACH);
+}
+
+}  // namespace dqv::test
