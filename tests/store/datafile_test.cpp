@@ -222,13 +222,29 @@ TEST_F(DataFile, WithoutAUsableKeyNothingIsSaved) {
   EXPECT_TRUE(fs::is_directory(scratch.Native(kKeyFile)));
 }
 
-TEST_F(DataFile, AFileThatDoesNotLoadIsSetAside) {
+TEST_F(DataFile, OnlyAFileThatDoesNotLoadIsSetAside) {
   for (const char* damaged : {"<WQvData><WQvData.Groups><WCData", "<Unrelated/>"}) {
     scratch.Write(kFile, damaged);
     Restart();
     store.WriteData();
     EXPECT_EQ(scratch.Read("config/data.xml.damaged"), damaged);
     fs::remove(scratch.Native("config/data.xml.damaged"));
+  }
+
+  // Older clients and scripts leave lists out; a missing list is an empty one.
+  const std::string car = "<WQvData.Cars><WCDataCarInfo><WSDataCarInfo Id='C'/></WCDataCarInfo></WQvData.Cars>";
+  const std::string recorder =
+      "<WQvData.Devices><WCDataDeviceInfo><WSDataDeviceInfo Id='R' ParentId='C'/></WCDataDeviceInfo></WQvData.Devices>";
+  for (const std::string& loads : {"<WQvData>" + car + recorder + "</WQvData>", "<WQvData/>"s}) {
+    scratch.Write("config/Local/admin/channelGroup.ini", "[ChannelGroup]\r\nGate;7=R_0;\r\n");
+    scratch.Write(kFile, loads);
+    const test::TraceCapture trace;
+    Restart();
+    store.WriteData();
+    store.SaveUserData();
+    EXPECT_EQ(store.m_dataDevice.GetCount(), loads.size() > 20 ? 1 : 0) << loads;
+    EXPECT_THAT(trace.Text(), Not(HasSubstr("unreadable"))) << loads;
+    EXPECT_THAT(scratch.List("config"), Not(testing::Contains(HasSubstr(".damaged")))) << loads;
   }
 }
 
