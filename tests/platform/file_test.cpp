@@ -39,6 +39,26 @@ TEST(Path, PrefersTheExactNameAndKeepsWhatMatchesNothing) {
   EXPECT_EQ(ToNativePath(scratch.Path() + "DIR\\New\\x").str(), scratch.Native("Dir/New/x"));
 }
 
+TEST(Path, CaseIsMatchedAgainstTheFolderAsItNowIs) {
+  const test::ScratchFolder scratch;
+  scratch.Write("Dir/a", "");
+  const auto match = [&](const std::string& name) {
+    return ToNativePath(scratch.Path() + "DIR\\" + name.c_str()).str();
+  };
+  EXPECT_EQ(match("B"), scratch.Native("Dir/B"));
+  scratch.Write("Dir/b", "");  // Behind the library's back.
+  EXPECT_EQ(match("B"), scratch.Native("Dir/b"));
+  ASSERT_TRUE(SaveFile(scratch.Path("Dir/c"), "") && SaveFile(scratch.Path("Dir/c"), "again"));
+  EXPECT_EQ(match("C"), scratch.Native("Dir/c"));
+  fs::remove(scratch.Native("Dir/b"));
+  EXPECT_EQ(match("B"), scratch.Native("Dir/B"));
+  const pid_t child = fork();
+  if (child == 0) _exit(SaveFile(scratch.Path("Dir/d"), "") ? 0 : 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(match("D"), scratch.Native("Dir/d"));
+}
+
 TEST(Path, ForeignPathsNameNothing) {
   for (const CString& path :
        {CString(), CString("C:\\a"), CString("\\\\server\\share"), CString("a\0b", 3), CString("\\tmp\\\x81")}) {

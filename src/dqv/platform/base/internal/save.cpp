@@ -201,7 +201,7 @@ bool IsNamelessRefused(int error) {
 Descriptor OpenTemporary(const fs::path& path, mode_t mode, bool& isLocked, FileId& id) {
   const FileCalls& calls = TheFileCalls();
   const fs::path folder = path.parent_path();
-  const auto open = [&](const Descriptor& file) {
+  const auto adopt = [&](const Descriptor& file) {
     struct stat status {};
     if (calls.fstat(file.Get(), &status) != 0) return false;
     id = IdOf(status);
@@ -212,7 +212,7 @@ Descriptor OpenTemporary(const fs::path& path, mode_t mode, bool& isLocked, File
 
   Descriptor file(calls.open(folder.c_str(), O_WRONLY | O_TMPFILE, mode));
   if (file.IsOpen()) {
-    if (!open(file)) return {};
+    if (!adopt(file)) return {};
     FolderChange change(folder);
     if (calls.linkAt(file.Get(), path.c_str()) == 0) {
       change.Done(path.filename().native(), {});
@@ -226,7 +226,7 @@ Descriptor OpenTemporary(const fs::path& path, mode_t mode, bool& isLocked, File
 
   const fs::path unswept = folder / (std::string(kUnsweptMark) + RandomText(kRandomLength));
   file = Descriptor(calls.open(unswept.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
-  if (file.IsOpen() && open(file)) {
+  if (file.IsOpen() && adopt(file)) {
     if (RenameToFreeName(unswept, path)) return file;
     OwnTemporaries::Instance().Remove(id);
   }
