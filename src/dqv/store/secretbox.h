@@ -28,6 +28,7 @@ class DQV_API SecretBox {
   CString Open(const CString& stored) const;
 
  private:
+  /// What the key file was found to hold when it was last read.
   enum class KeyFile { kHeld, kMissing, kDamaged, kUnreadable };
 
   KeyFile ReadKeyFile() const;
