@@ -85,7 +85,7 @@ bool SecretBox::ReadOrMakeKey() const {
   while (isLocked && calls.flock(folder.Get(), LOCK_EX) != 0) isLocked = errno == EINTR;
 
   keyFile_ = ReadKeyFile();
-  // Without the lock only a missing key is made, which a key of another process cannot lose, since neither replaces.
+  // Without the lock only a missing key is made: a save that may not replace cannot take the place of another's key.
   const bool isDamaged = *keyFile_ == KeyFile::kDamaged && isLocked;
   if (*keyFile_ == KeyFile::kMissing || isDamaged) {
     // What the damaged key sealed stays as it is, so putting it back restores that.

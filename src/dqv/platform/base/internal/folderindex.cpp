@@ -14,8 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The file systems that this library meets give a folder a new change time with each change that follows a look at
-/// it, so an equal time means an unchanged folder.
+/// On current kernels the common file systems give a folder a new change time with each change that follows a look at
+/// it, so an equal time means an unchanged folder. Where times are coarser, another process's change within the clock
+/// tick of a look can go unseen for as long as only this process changes the folder.
 struct Stamp {
   dev_t device = 0;
   ino_t inode = 0;
@@ -110,7 +111,7 @@ class Folders {
         std::ranges::find_if(entries_, [&](const Entry& entry) { return entry.stamp.IsSameFolder(before); });
     if (found == entries_.end()) return;
     Entry& entry = *found;
-    if (entry.stamp == before && !entry.isOverlapped && after) {
+    if (entry.stamp == before && !entry.isOverlapped && after && after->IsSameFolder(before)) {
       entry.stamp = *after;
       if (entry.names && !removed.empty()) entry.names->erase(KeyOf(removed));
       if (entry.names && !added.empty()) entry.names->insert(KeyOf(added));
