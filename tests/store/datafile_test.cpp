@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/store/converters.h"
 #include "fixture.h"
 #include "support/childprocess.h"
@@ -246,6 +247,34 @@ TEST_F(DataFile, OnlyAFileThatDoesNotLoadIsSetAside) {
     EXPECT_THAT(trace.Text(), Not(HasSubstr("unreadable"))) << loads;
     EXPECT_THAT(scratch.List("config"), Not(testing::Contains(HasSubstr(".damaged")))) << loads;
   }
+}
+
+TEST_F(DataFile, AFileThatCouldNotBeReadIsKeptInPlaceWithTheChannelGroups) {
+  AddBus("R");
+  store.WriteData();
+  const std::string saved = scratch.Read(kFile);
+  const std::string groups = "[ChannelGroup]\r\nGate;7=R_0;\r\n";
+  scratch.Write("config/Local/admin/channelGroup.ini", groups);
+  const FileCalls real = TheFileCalls();
+  static FileCalls realOpen;
+  realOpen = real;
+  // As when the process is out of descriptors just as it starts.
+  TheFileCalls().open = [](const char* path, int flags, mode_t mode) {
+    if (!std::string_view(path).ends_with("/data.xml")) return realOpen.open(path, flags, mode);
+    errno = EMFILE;
+    return -1;
+  };
+  Restart();
+  TheFileCalls() = real;
+  EXPECT_EQ(store.m_dataDevice.GetCount(), 0);
+
+  const test::TraceCapture trace;
+  store.WriteData();
+  store.SaveUserData();
+  EXPECT_THAT(trace.Text(), HasSubstr("cannot save"));
+  EXPECT_EQ(scratch.Read(kFile), saved);
+  EXPECT_EQ(scratch.Read("config/Local/admin/channelGroup.ini"), groups);
+  EXPECT_THAT(scratch.List("config"), Not(testing::Contains(HasSubstr(".damaged"))));
 }
 
 TEST_F(DataFile, ABadStartDoesNotCostTheChannelGroupsTheirMembers) {
