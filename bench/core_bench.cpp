@@ -1,11 +1,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <thread>
 
 #include "dqv/core/fzip.h"
+#include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/path.h"
 #include "measure.h"
 #include "support/childprocess.h"
 #include "support/scratchenvironment.h"
@@ -75,9 +79,47 @@ void MeasureZip() {
   Report("memory added by packing and unpacking", PeakMemoryMiB() - memoryBefore, 8, "MiB");
 }
 
+/// On a RAM disk where there is one, since syncing each file costs the same however full the folder is, and on a busy
+/// disk would hide the cost that grows with it.
+std::unique_ptr<test::ScratchFolder> FolderInMemory() {
+  const char* previous = std::getenv("TMPDIR");
+  const std::string kept = previous != nullptr ? previous : "";
+  if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+  auto folder = std::make_unique<test::ScratchFolder>();
+  if (previous != nullptr) {
+    setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  return folder;
+}
+
+void MeasureSavesInOneFolder() {
+  const std::unique_ptr<test::ScratchFolder> scratchInMemory = FolderInMemory();
+  const test::ScratchFolder& scratch = *scratchInMemory;
+  int runs = 0;
+  const auto createAndReplace = [&](int count) -> Work {
+    return [&, count] {
+      // A folder of its own for each run, so that each starts empty.
+      const CString folder = scratch.Path(std::to_string(++runs)) + "\\";
+      Require(CreateFolders(folder), "folder");
+      for (const char* content : {"new", "replaced"}) {
+        for (int file = 0; file < count; ++file) Require(SaveFile(folder + Formatted("clip%d", file), content), "save");
+      }
+    };
+  };
+  // A single small run would mostly pay for what the large one has just left behind.
+  const Work tenSmall = [small = createAndReplace(2'000)] {
+    for (int run = 0; run < 10; ++run) small();
+  };
+  Report("create and replace 20,000 files in one folder / 2,000", 10 * Ratio(createAndReplace(20'000), tenSmall, 3),
+         13);
+}
+
 }  // namespace
 
 int main() {
   MeasureSettings();
   MeasureZip();
+  MeasureSavesInOneFolder();
 }

@@ -53,15 +53,17 @@ class IniTables : public testing::Test {
   }
 };
 
-TEST_F(IniTables, AFileThatCouldNotBeReadIsSetAside) {
+TEST_F(IniTables, AFileThatCouldNotBeReadIsKeptInPlace) {
   const std::string text = "[ChannelGroup]\r\nGate;7=a_0;\r\n";
   scratch.Write("channelGroup.ini", text);
   {
     const auto fault = test::FileFault::AtFirst("read");
     groups.ReadFile(path);
   }
+  // It may be sound, so the empty tables that its failed read left must not take its place.
   groups.WriteFile(path);
-  EXPECT_EQ(scratch.Read("channelGroup.ini.damaged"), text);
+  EXPECT_EQ(scratch.Read("channelGroup.ini"), text);
+  EXPECT_FALSE(scratch.Has("channelGroup.ini.damaged"));
 }
 
 TEST_F(IniTables, GroupsAndPatrolsReplaceOnlyTheirOwnSections) {

@@ -1,5 +1,7 @@
 #include "dqv/platform/base/file.h"
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,6 +37,26 @@ TEST(Path, PrefersTheExactNameAndKeepsWhatMatchesNothing) {
   EXPECT_EQ(ReadWholeFile(scratch.Path() + "DIR/a"), "lower");
   EXPECT_EQ(ReadWholeFile(scratch.Path() + "dir\\A"), "upper");
   EXPECT_EQ(ToNativePath(scratch.Path() + "DIR\\New\\x").str(), scratch.Native("Dir/New/x"));
+}
+
+TEST(Path, CaseIsMatchedAgainstTheFolderAsItNowIs) {
+  const test::ScratchFolder scratch;
+  scratch.Write("Dir/a", "");
+  const auto match = [&](const std::string& name) {
+    return ToNativePath(scratch.Path() + "DIR\\" + name.c_str()).str();
+  };
+  EXPECT_EQ(match("B"), scratch.Native("Dir/B"));
+  scratch.Write("Dir/b", "");  // Behind the library's back.
+  EXPECT_EQ(match("B"), scratch.Native("Dir/b"));
+  ASSERT_TRUE(SaveFile(scratch.Path("Dir/c"), "") && SaveFile(scratch.Path("Dir/c"), "again"));
+  EXPECT_EQ(match("C"), scratch.Native("Dir/c"));
+  fs::remove(scratch.Native("Dir/b"));
+  EXPECT_EQ(match("B"), scratch.Native("Dir/B"));
+  const pid_t child = fork();
+  if (child == 0) _exit(SaveFile(scratch.Path("Dir/d"), "") ? 0 : 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(match("D"), scratch.Native("Dir/d"));
 }
 
 TEST(Path, ForeignPathsNameNothing) {
@@ -74,7 +96,8 @@ TEST(Save, AnyFailingCallLeavesTheOldContentAndNoLitter) {
                            EXPECT_EQ(scratch.Read("data"), saved ? "new" : "old");
                            EXPECT_THAT(scratch.List(), ElementsAre("data"));
                          });
-  EXPECT_THAT(failures.fatal, ElementsAre("stat", "access", "open", "fchmod", "write", "fsync", "close", "rename"));
+  EXPECT_THAT(failures.fatal,
+              ElementsAre("stat", "access", "open", "fstat", "linkAt", "fchmod", "write", "fsync", "close", "rename"));
   EXPECT_THAT(failures.harmless, ElementsAre("flock", "fchown", "open", "fsync"))
       << "the temporary's lock, the group, and syncing the folder";
 }
@@ -102,8 +125,8 @@ TEST(Save, ASetAsideThatFailsKeepsTheFileInPlaceAndTriesAgain) {
                     ElementsAre("data", "data.damaged"));  // Once, even when it was kept before the failure.
         EXPECT_EQ(scratch.Read("data.damaged"), "wreck");
       });
-  EXPECT_THAT(failures.fatal,
-              ElementsAre("stat", "access", "open", "fchmod", "write", "fsync", "close", "link", "rename"));
+  EXPECT_THAT(failures.fatal, ElementsAre("stat", "access", "open", "fstat", "linkAt", "fchmod", "write", "fsync",
+                                          "close", "link", "rename"));
 
   // Without hard links the damaged file is moved instead.
   prepare();
@@ -160,7 +183,7 @@ class Writer {
   int go_ = -1;
 };
 
-TEST(Save, RemovesTheTemporariesOfItsFileThatNoLiveProcessWrites) {
+TEST(Save, RemovesTheTemporariesInItsFolderThatNoLiveProcessWrites) {
   const test::ScratchFolder scratch;
   const CString path = scratch.Write("data", "old");
   scratch.Write("other", "old");
@@ -195,8 +218,8 @@ TEST(Save, RemovesTheTemporariesOfItsFileThatNoLiveProcessWrites) {
   ASSERT_THAT((std::vector{stale, otherFiles, othersLive, ours}), testing::Each(testing::StartsWith(".saving-")));
 
   ASSERT_TRUE(SaveFile(path, "new"));
-  EXPECT_FALSE(scratch.Has(stale) || scratch.Has(earlier));
-  EXPECT_TRUE(scratch.Has(otherFiles) && scratch.Has(othersLive) && scratch.Has(ours) && scratch.Has(locked));
+  EXPECT_FALSE(scratch.Has(stale) || scratch.Has(earlier) || scratch.Has(otherFiles));
+  EXPECT_TRUE(scratch.Has(othersLive) && scratch.Has(ours) && scratch.Has(locked));
   EXPECT_TRUE(live.Commit());
   EXPECT_EQ(scratch.Read("data"), "child");
   EXPECT_TRUE(mine.Commit());
@@ -205,6 +228,62 @@ TEST(Save, RemovesTheTemporariesOfItsFileThatNoLiveProcessWrites) {
   lock.reset();
   ASSERT_TRUE(SaveFile(path, "new") && SaveFile(scratch.Path("other"), "new"));
   EXPECT_THAT(scratch.List(), ElementsAre(".saving-abcdefghijkl", "data", "other"));
+}
+
+TEST(Save, NoWriterLosesASaveToAWriterInAnotherPidNamespace) {
+  const test::ScratchFolder scratch;
+  const CString path = scratch.Write("data", "old");
+  constexpr int kCannotUnshare = 200;
+  // Each saves for a while and ends with the number of its failed saves.
+  const auto start = [&](bool isNamespaced) {
+    const pid_t writer = fork();
+    if (writer != 0) return writer;
+    if (isNamespaced) {
+      // Its child is process 1 of a namespace of its own, where no other writer's id means anything.
+      if (unshare(CLONE_NEWPID) != 0) _exit(kCannotUnshare);
+      const pid_t inner = fork();
+      int status = 0;
+      if (inner != 0)
+        _exit(inner > 0 && waitpid(inner, &status, 0) == inner && WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    int failures = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < end;) {
+      failures += !SaveFile(path, "saved by " + std::to_string(getpid()));
+    }
+    _exit(std::min(failures, kCannotUnshare - 1));
+  };
+  const std::vector<pid_t> writers = {start(true), start(false), start(false)};
+  std::vector<int> failures;
+  for (const pid_t writer : writers) {
+    int status = -1;
+    waitpid(writer, &status, 0);
+    failures.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  if (failures[0] == kCannotUnshare) GTEST_SKIP() << "no pid namespace can be made here";
+  EXPECT_THAT(failures, testing::Each(0));
+  EXPECT_THAT(scratch.List(), ElementsAre("data"));
+}
+
+TEST(Save, WorksWhereNoFileCanBeMadeWithoutAName) {
+  const test::ScratchFolder scratch;
+  const CString path = scratch.Write("data", "old");
+  const FileCalls real = TheFileCalls();
+  // No O_TMPFILE, as on older kernels and some file systems; then no way to name such a file, as without /proc.
+  TheFileCalls().open = [](const char* name, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) != O_TMPFILE) return open(name, flags | O_CLOEXEC, mode);
+    errno = EOPNOTSUPP;
+    return -1;
+  };
+  EXPECT_TRUE(SaveFile(path, "without") && SaveFile(scratch.Path("new"), "without"));
+  TheFileCalls() = real;
+  TheFileCalls().linkAt = [](int, const char*) {
+    errno = ENOENT;
+    return -1;
+  };
+  EXPECT_TRUE(SaveFile(path, "unnamed"));
+  TheFileCalls() = real;
+  EXPECT_EQ(scratch.Read("data") + scratch.Read("new"), "unnamedwithout");
+  EXPECT_THAT(scratch.List(), ElementsAre("data", "new"));
 }
 
 TEST(Save, KeepsPermissionsAndFollowsLinks) {

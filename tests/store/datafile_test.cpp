@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/store/converters.h"
 #include "fixture.h"
 #include "support/childprocess.h"
@@ -223,7 +224,7 @@ TEST_F(DataFile, WithoutAUsableKeyNothingIsSaved) {
   EXPECT_TRUE(fs::is_directory(scratch.Native(kKeyFile)));
 }
 
-TEST_F(DataFile, AFileThatDoesNotLoadIsSetAside) {
+TEST_F(DataFile, OnlyAFileThatDoesNotLoadIsSetAside) {
   for (const char* damaged : {"<WQvData><WQvData.Groups><WCData", "<Unrelated/>"}) {
     scratch.Write(kFile, damaged);
     Restart();
@@ -231,6 +232,50 @@ TEST_F(DataFile, AFileThatDoesNotLoadIsSetAside) {
     EXPECT_EQ(scratch.Read("config/data.xml.damaged"), damaged);
     fs::remove(scratch.Native("config/data.xml.damaged"));
   }
+
+  // Older clients and scripts leave lists out; a missing list is an empty one.
+  const std::string car = "<WQvData.Cars><WCDataCarInfo><WSDataCarInfo Id='C'/></WCDataCarInfo></WQvData.Cars>";
+  const std::string recorder =
+      "<WQvData.Devices><WCDataDeviceInfo><WSDataDeviceInfo Id='R' ParentId='C'/></WCDataDeviceInfo></WQvData.Devices>";
+  for (const std::string& loads : {"<WQvData>" + car + recorder + "</WQvData>", "<WQvData/>"s}) {
+    scratch.Write("config/Local/admin/channelGroup.ini", "[ChannelGroup]\r\nGate;7=R_0;\r\n");
+    scratch.Write(kFile, loads);
+    const test::TraceCapture trace;
+    Restart();
+    store.WriteData();
+    store.SaveUserData();
+    EXPECT_EQ(store.m_dataDevice.GetCount(), loads.size() > 20 ? 1 : 0) << loads;
+    EXPECT_THAT(trace.Text(), Not(HasSubstr("unreadable"))) << loads;
+    EXPECT_THAT(scratch.List("config"), Not(testing::Contains(HasSubstr(".damaged")))) << loads;
+  }
+}
+
+TEST_F(DataFile, AFileThatCouldNotBeReadIsKeptInPlaceWithTheChannelGroups) {
+  AddBus("R");
+  store.WriteData();
+  const std::string saved = scratch.Read(kFile);
+  const std::string groups = "[ChannelGroup]\r\nGate;7=R_0;\r\n";
+  scratch.Write("config/Local/admin/channelGroup.ini", groups);
+  const FileCalls real = TheFileCalls();
+  static FileCalls realOpen;
+  realOpen = real;
+  // As when the process is out of descriptors just as it starts.
+  TheFileCalls().open = [](const char* path, int flags, mode_t mode) {
+    if (!std::string_view(path).ends_with("/data.xml")) return realOpen.open(path, flags, mode);
+    errno = EMFILE;
+    return -1;
+  };
+  Restart();
+  TheFileCalls() = real;
+  EXPECT_EQ(store.m_dataDevice.GetCount(), 0);
+
+  const test::TraceCapture trace;
+  store.WriteData();
+  store.SaveUserData();
+  EXPECT_THAT(trace.Text(), HasSubstr("cannot save"));
+  EXPECT_EQ(scratch.Read(kFile), saved);
+  EXPECT_EQ(scratch.Read("config/Local/admin/channelGroup.ini"), groups);
+  EXPECT_THAT(scratch.List("config"), Not(testing::Contains(HasSubstr(".damaged"))));
 }
 
 TEST_F(DataFile, ABadStartDoesNotCostTheChannelGroupsTheirMembers) {

@@ -92,10 +92,23 @@ TEST_F(MapFile, FailuresCostNoFile) {
   EXPECT_TRUE(Write());
   EXPECT_EQ(scratch.Read(kFile + ".damaged"s), "<Map2Manager><Map2La");
 
-  std::filesystem::create_directories(scratch.Native("config/secret.key"));
-  AddLayer("L").m_chList.Adopt(std::make_unique<SDevChannelInfo>())->sKey = "hunter2";
+  // A file that could not be read, as when the process is out of descriptors, may be sound: it is neither set aside
+  // nor replaced by the empty map that its load left.
+  const std::string sound = "<Map2Manager><Map2Layer _ID_='L'/></Map2Manager>";
+  scratch.Write(kFile, sound);
+  {
+    const auto fault = test::FileFault::AtFirst("read");
+    EXPECT_FALSE(CDataMap2Manager::ReadFile(scratch.Path(kFile), &store));
+  }
   EXPECT_FALSE(Write());
-  EXPECT_THAT(scratch.Read(kFile), Not(HasSubstr("Map2Layer")));
+  EXPECT_EQ(scratch.Read(kFile), sound);
+  EXPECT_FALSE(scratch.Has(kFile + ".damaged.2"s));
+  EXPECT_TRUE(Read(sound) && Write());
+
+  std::filesystem::create_directories(scratch.Native("config/secret.key"));
+  AddLayer("K").m_chList.Adopt(std::make_unique<SDevChannelInfo>())->sKey = "hunter2";
+  EXPECT_FALSE(Write());
+  EXPECT_THAT(scratch.Read(kFile), Not(HasSubstr("_ID_=\"K\"")));
 }
 
 }  // namespace

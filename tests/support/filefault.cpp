@@ -64,6 +64,7 @@ FileFault::FileFault(int call, bool isDiskFull) {
       .close = CountedClose,
       .rename = Counted<&FileCalls::rename, "rename">,
       .link = Counted<&FileCalls::link, "link">,
+      .linkAt = Counted<&FileCalls::linkAt, "linkAt">,
       .unlink = Counted<&FileCalls::unlink, "unlink">,
       .flock = Counted<&FileCalls::flock, "flock">,
   };

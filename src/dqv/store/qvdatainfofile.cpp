@@ -1,5 +1,8 @@
 // The central store and data.xml.
 
+#include <cerrno>
+#include <string_view>
+
 #include "dqv/core/constants.h"
 #include "dqv/core/fsystemapi.h"
 #include "dqv/platform/base/internal/save.h"
@@ -19,14 +22,40 @@ CString LocalDataFile() { return CDataEnvironment::GetData()->GetPathConfigMain(
 /// Read and write must agree, or the fleet is saved where it is never read again.
 CString FleetFile() { return CDataEnvironment::GetData()->GetIsLocal() != 0 ? LocalDataFile() : UserFile(kFileName); }
 
-/// The root, with null lists where the file gave none.
-ObjectPtr<WQvData> LoadDataFile(const CString& path) {
-  WQvData loaded;
-  if (CFSystemApi::FindFile(path)) loaded.LoadFromFile(path);
-  // Every save writes all of these, so a file without one of them is damaged even if it parses. Success is not noted:
-  // the fleet and the users are loaded apart, and one must not clear the other's failure.
-  const bool isWhole = loaded.GetGroups() && loaded.GetCars() && loaded.GetDevices() && loaded.GetUserItem();
-  if (!isWhole) NoteLoadResult(path, false);
+/// What the serializer answers for a file that it could not read, as against one that it could not parse.
+constexpr int kUnreadableFile = 1;
+
+/// Tells a fleet's file from one of another kind, which may parse as well.
+class LoadedData : public WQvData {
+ public:
+  void Load(IDVRStream* node) override {
+    isFleet_ = node != nullptr && std::string_view(node->GetName()) == GetClassObject()->GetName();
+    WQvData::Load(node);
+  }
+  bool IsFleet() const { return isFleet_; }
+
+ private:
+  bool isFleet_ = false;
+};
+
+/// The root, with null lists where the file gave none, and why it did not load: 0 when it did or is missing, -1 when
+/// it is damaged, else the reason why it could not be read.
+ObjectPtr<WQvData> LoadDataFile(const CString& path, int& failure) {
+  LoadedData loaded;
+  failure = 0;
+  if (CFSystemApi::FindFile(path)) {
+    errno = 0;
+    const int result = loaded.LoadFromFile(path);
+    // A list that a file leaves out is an empty one: older clients and scripts write only what they have. Success is
+    // not noted: the fleet and the users are loaded apart, and one must not clear the other's failure.
+    if (result == kUnreadableFile) {
+      failure = errno != 0 ? errno : EIO;
+      NoteUnreadFile(path, failure);
+    } else if (result != 0 || !loaded.IsFleet()) {
+      failure = -1;
+      NoteLoadResult(path, false);
+    }
+  }
   // The copy shares the lists, but not the parsed file, whose memory the records are about to need.
   return ObjectPtr<WQvData>(DVRObjectCast<WQvData>(loaded.Clone()));
 }
@@ -139,9 +168,12 @@ void CQvDataInfo::ReadData(const CString& path) {
     AddRoot(m_dataDirGroup, "EQvDataType_Folder_Record", EQvDataType_Folder_Record);
   }
 
-  const ObjectPtr<WQvData> root = LoadDataFile(path);
-  if ((!root->GetCars() || !root->GetDevices()) && CFSystemApi::FindFile(path)) {
-    // Without their recorders the channel groups are about to lose every member.
+  int failure = 0;
+  const ObjectPtr<WQvData> root = LoadDataFile(path, failure);
+  // Without their recorders the channel groups are about to lose every member.
+  if (failure > 0) {
+    NoteUnreadFile(UserFile(kGroupFile), failure);
+  } else if (failure < 0) {
     NoteLoadResult(UserFile(kGroupFile), false);
   }
   AddGroups(ItemsOf(root->GetGroups()), m_dataGroup);
@@ -169,7 +201,8 @@ void CQvDataInfo::ReadData(const CString& path) {
 }
 
 void CQvDataInfo::LoadUserPerssion() {
-  const ObjectPtr<WQvData> root = LoadDataFile(LocalDataFile());
+  int failure = 0;
+  const ObjectPtr<WQvData> root = LoadDataFile(LocalDataFile(), failure);
   const SecretBox secrets;
   for (const WSDataUserItem* object : ItemsOf(root->GetUserItem())) {
     LoadUserPermissionObjects(*object, m_dataUser, secrets);

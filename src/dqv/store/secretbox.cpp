@@ -1,8 +1,11 @@
 #include "dqv/store/secretbox.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/file.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <unordered_set>
 
@@ -10,8 +13,10 @@
 #include "dqv/core/fsystemapi.h"
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/base64.h"
+#include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/mutex.h"
+#include "dqv/platform/base/path.h"
 
 namespace dqv {
 namespace {
@@ -51,29 +56,49 @@ unsigned char* BufferOf(std::string& text) { return reinterpret_cast<unsigned ch
 
 SecretBox::~SecretBox() { sodium_memzero(key_.data(), key_.size()); }
 
-bool SecretBox::ReadKey() const {
+SecretBox::KeyFile SecretBox::ReadKeyFile() const {
   static_assert(sizeof key_ == crypto_secretbox_KEYBYTES && sizeof *nonce_ == crypto_secretbox_NONCEBYTES);
-  if (!hasKey_) {
-    std::string key = ReadWholeFile(KeyPath()).value_or("");
-    hasKey_ = key.size() == key_.size() && sodium_init() >= 0;
-    if (*hasKey_) std::ranges::copy(key, key_.begin());
-    sodium_memzero(key.data(), key.size());
-  }
-  return *hasKey_;
+  std::optional<std::string> key = ReadWholeFile(KeyPath());
+  if (!key) return errno == ENOENT ? KeyFile::kMissing : KeyFile::kUnreadable;
+  const bool isKey = key->size() == key_.size();
+  if (isKey) std::ranges::copy(*key, key_.begin());
+  sodium_memzero(key->data(), key->size());
+  return isKey ? KeyFile::kHeld : KeyFile::kDamaged;
+}
+
+bool SecretBox::ReadKey() const {
+  if (!keyFile_) keyFile_ = sodium_init() >= 0 ? ReadKeyFile() : KeyFile::kUnreadable;
+  return *keyFile_ == KeyFile::kHeld;
 }
 
 bool SecretBox::ReadOrMakeKey() const {
   if (ReadKey()) return true;
-  if (sodium_init() < 0) return false;
-  // A key that exists but is no key is set aside as secret.key.damaged by the save, which then replaces it; what it
-  // sealed stays as it is, so putting it back restores that.
-  const bool isDamaged = CFSystemApi::FindFile(KeyPath());
-  if (isDamaged) NoteLoadResult(KeyPath(), false);
-  crypto_secretbox_keygen(key_.data());
-  SaveFile(KeyPath(), {reinterpret_cast<char*>(key_.data()), key_.size()}, {.mode = 0600, .mayReplace = isDamaged});
-  // Only a key that is on disk may be used, and another process may have been quicker with its own.
-  hasKey_.reset();
-  return ReadKey();
+  if (*keyFile_ == KeyFile::kUnreadable) return false;
+
+  // Whoever makes a key first, the others must use it: a key that replaced it would not open what it sealed. So the key
+  // is made under a lock on its folder, after another look.
+  static Mutex mutex;  // For the threads of this process, which a lock on a file does not keep apart.
+  const MutexLock lock(mutex);
+  const FileCalls& calls = TheFileCalls();
+  const Descriptor folder(calls.open(ToNativePath(FolderOf(KeyPath())).c_str(), O_RDONLY | O_DIRECTORY, 0));
+  bool isLocked = folder.IsOpen();
+  while (isLocked && calls.flock(folder.Get(), LOCK_EX) != 0) isLocked = errno == EINTR;
+
+  keyFile_ = ReadKeyFile();
+  // Without the lock only a missing key is made: a save that may not replace cannot take the place of another's key.
+  const bool isDamaged = *keyFile_ == KeyFile::kDamaged && isLocked;
+  if (*keyFile_ == KeyFile::kMissing || isDamaged) {
+    // What the damaged key sealed stays as it is, so putting it back restores that.
+    if (isDamaged) NoteLoadResult(KeyPath(), false);
+    crypto_secretbox_keygen(key_.data());
+    SaveFile(KeyPath(), {reinterpret_cast<char*>(key_.data()), key_.size()}, {.mode = 0600, .mayReplace = isDamaged});
+    // Only a key that is on disk may be used.
+    keyFile_ = ReadKeyFile();
+  }
+  const int error = errno;
+  if (isLocked) calls.flock(folder.Get(), LOCK_UN);  // Closing would not do if another thread has forked meanwhile.
+  errno = error;
+  return *keyFile_ == KeyFile::kHeld;
 }
 
 std::optional<CString> SecretBox::Seal(const CString& password) const {

@@ -8,8 +8,10 @@
 namespace dqv {
 
 /// Seals the passwords of data.xml and Map2.xml under the key in `secret.key` of the configuration folder. The key is
-/// made when the first password is sealed and is never replaced, unless the file holds no key: that one is kept as
-/// `secret.key.damaged` and a new key takes its place. A box reads the key once, so use one box for one file.
+/// made when the first password is sealed and is never replaced, unless the file was read whole and holds no key: that
+/// one is kept as `secret.key.damaged` when the next password is sealed, and a new key takes its place. A key file that
+/// cannot be read gives no key. Processes that make a key at once agree on one. A box reads the key once, so use one
+/// box for one file.
 class DQV_API SecretBox {
  public:
   SecretBox() = default;
@@ -26,12 +28,16 @@ class DQV_API SecretBox {
   CString Open(const CString& stored) const;
 
  private:
+  /// What the key file was found to hold when it was last read.
+  enum class KeyFile { kHeld, kMissing, kDamaged, kUnreadable };
+
+  KeyFile ReadKeyFile() const;
   bool ReadKey() const;
   bool ReadOrMakeKey() const;
   std::optional<CString> Unseal(std::string_view encoded) const;
 
   mutable std::array<unsigned char, 32> key_{};
-  mutable std::optional<bool> hasKey_;
+  mutable std::optional<KeyFile> keyFile_;
   mutable std::optional<std::array<unsigned char, 24>> nonce_;
   mutable bool hasTraced_ = false;
 };

@@ -1,5 +1,8 @@
 #include "dqv/model/internal/inisection.h"
 
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <unordered_set>
 
 #include "dqv/platform/base/file.h"
@@ -13,7 +16,11 @@ namespace dqv {
 void ForEachIniEntry(const CString& path, std::string_view section,
                      const std::function<void(std::string_view key, std::string_view value)>& visit) {
   const auto profile = ReadProfile(path);
-  if (profile->Text().empty() && ReadWholeFile(path) != "") NoteLoadResult(path, false);
+  if (profile->Text().empty()) {
+    // Any text parses, so a file that shows none but has some could not be read, and may be sound.
+    const std::optional<std::string> text = ReadWholeFile(path);
+    if (text ? !text->empty() : errno != ENOENT) NoteUnreadFile(path, text ? EIO : errno);
+  }
   std::unordered_set<std::string_view> seen;
   for (const Profile::Section& part : profile->Sections()) {
     if (!EqualsNoCase(part.name, Trimmed(section))) continue;

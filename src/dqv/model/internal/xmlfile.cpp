@@ -1,5 +1,6 @@
 #include "dqv/model/internal/xmlfile.h"
 
+#include <cerrno>
 #include <optional>
 
 #include "dqv/platform/base/file.h"
@@ -80,7 +81,16 @@ const TiXmlElement* Parse(std::string_view text, const char* rootName, TiXmlDocu
 
 const TiXmlElement* LoadXmlFile(const CString& path, const char* rootName, TiXmlDocument& document) {
   const std::optional<std::string> text = ReadWholeFile(path);
-  const TiXmlElement* root = text ? Parse(*text, rootName, document) : nullptr;
+  if (!text) {
+    // A file that was not read may be sound: it must not be replaced by what was loaded without it.
+    if (errno != ENOENT) {
+      NoteUnreadFile(path, errno);
+    } else {
+      NoteLoadResult(path, false);
+    }
+    return nullptr;
+  }
+  const TiXmlElement* root = Parse(*text, rootName, document);
   NoteLoadResult(path, root != nullptr);
   return root;
 }

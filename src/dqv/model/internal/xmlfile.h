@@ -9,8 +9,8 @@
 namespace dqv {
 
 /// Fills an empty document and returns its first top-level element of that name. Null when the file is missing,
-/// unreadable, malformed, nested absurdly deep or without that element; the next save then sets such a file aside.
-/// Only elements and their attributes are loaded.
+/// unreadable, malformed, nested absurdly deep or without that element. The next save sets a file aside that was read
+/// but did not load, and refuses to replace one that could not be read. Only elements and their attributes are loaded.
 const TiXmlElement* LoadXmlFile(const CString& path, const char* rootName, TiXmlDocument& document);
 
 /// Puts the declaration and the root element into an empty document.

@@ -78,7 +78,8 @@ std::optional<std::string> ReadWholeFile(const CString& path) {
   if (!file.Open(path)) return std::nullopt;
   try {
     return file.ReadToEnd();
-  } catch (const CFileException&) {
+  } catch (const CFileException& error) {
+    errno = error.code().value();
     return std::nullopt;
   }
 }

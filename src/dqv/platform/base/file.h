@@ -44,7 +44,7 @@ class DQV_API CFile {
   Descriptor descriptor_;
 };
 
-/// The file's bytes; nothing when it is missing or cannot be read.
+/// The file's bytes; nothing when it is missing or cannot be read, and then `errno` tells which (ENOENT when missing).
 DQV_API std::optional<std::string> ReadWholeFile(const CString& path);
 
 }  // namespace dqv

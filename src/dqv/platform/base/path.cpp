@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "dqv/platform/base/internal/folderindex.h"
 #include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
@@ -39,30 +40,12 @@ bool IsMissing(const std::string& native) {
   return lstat(native.c_str(), &status) != 0 && errno == ENOENT;
 }
 
-std::string FoldedName(std::string name) {
-  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
-  return name;
-}
-
-/// The entry of `folder` that differs from `name` only in case. Of several, the first by name, so that the choice does
-/// not depend on the order of the listing.
-std::optional<std::string> MatchIgnoringCase(const std::string& folder, const std::string& name) {
-  const std::string wanted = FoldedName(name);
-  std::optional<std::string> best;
-  std::error_code error;
-  for (fs::directory_iterator at(folder.empty() ? "." : folder, error), end; !error && at != end; at.increment(error)) {
-    std::string candidate = at->path().filename();
-    if (FoldedName(candidate) == wanted && (!best || candidate < *best)) best = std::move(candidate);
-  }
-  return best;
-}
-
 std::string MatchComponents(const std::string& literal) {
   std::string matched;
   for (std::size_t start = 0; start < literal.size();) {
     const std::size_t end = std::min(literal.find('/', start), literal.size());
     std::optional<std::string> name = literal.substr(start, end - start);
-    if (!name->empty() && IsMissing(matched + *name)) name = MatchIgnoringCase(matched, *name);
+    if (!name->empty() && IsMissing(matched + *name)) name = FindNameIgnoringCase(matched, *name);
     if (!name) return matched + literal.substr(start);
     matched += *name;
     if (end < literal.size()) matched += '/';

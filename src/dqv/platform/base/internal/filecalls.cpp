@@ -4,7 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace dqv {
 
@@ -26,6 +28,14 @@ FileCalls& TheFileCalls() {
       .rename = [](const char* from, const char* to,
                    unsigned flags) { return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags); },
       .link = link,
+      .linkAt =
+          [](int descriptor, const char* to) {
+            // Through /proc any owner may do it; by the descriptor alone only a privileged one.
+            const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+            const int result = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+            if (result == 0 || errno != ENOENT) return result;
+            return linkat(descriptor, "", AT_FDCWD, to, AT_EMPTY_PATH);
+          },
       .unlink = unlink,
       .flock = flock,
   };

@@ -26,6 +26,8 @@ struct FileCalls {
   int (*close)(int descriptor);
   int (*rename)(const char* from, const char* to, unsigned flags);
   int (*link)(const char* from, const char* to);
+  /// Gives a file that was opened with O_TMPFILE the name `to`, which must be free.
+  int (*linkAt)(int descriptor, const char* to);
   int (*unlink)(const char* path);
   int (*flock)(int descriptor, int operation);
 };

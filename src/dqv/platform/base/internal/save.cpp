@@ -12,11 +12,15 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/folderindex.h"
 #include "dqv/platform/base/internal/random.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
@@ -39,6 +43,7 @@ bool RenameToFreeName(const std::string& from, const std::string& to) {
 /// The file system has no hard links, or does not let us make one to this file.
 bool CannotLink(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
+/// What readers found of the data files that they could not load.
 class DamagedFiles {
  public:
   static DamagedFiles& Instance() {
@@ -47,10 +52,11 @@ class DamagedFiles {
     return files;
   }
 
-  void Note(const std::string& target, bool isDamaged) {
+  /// `error` is 0 for a file that was read and is damaged, else why it could not be read.
+  void Note(const std::string& target, bool isFailed, int error = 0) {
     const MutexLock lock(mutex_);
-    if (isDamaged) {
-      targets_.insert(target);
+    if (isFailed) {
+      targets_[target] = error;
     } else {
       targets_.erase(target);
     }
@@ -59,7 +65,18 @@ class DamagedFiles {
   /// True when `target` may now be replaced.
   bool SetAside(const std::string& target) {
     const MutexLock lock(mutex_);
-    if (!targets_.contains(target)) return true;
+    const auto found = targets_.find(target);
+    if (found == targets_.end()) return true;
+    if (found->second != 0) {
+      // Nothing is known of what it holds, so nothing may take its place; once it is gone, nothing is lost.
+      struct stat status {};
+      if (lstat(target.c_str(), &status) == 0 || errno != ENOENT) {
+        errno = found->second;
+        return false;
+      }
+      targets_.erase(found);
+      return true;
+    }
     for (int number = 1;; ++number) {
       const std::string kept = target + ".damaged" + (number == 1 ? "" : "." + std::to_string(number));
       // A second name is better than a move: the file is never absent.
@@ -71,18 +88,20 @@ class DamagedFiles {
       if (errno == ENOENT) break;
       if (errno != EEXIST) return false;
     }
-    targets_.erase(target);
+    targets_.erase(found);
     return true;
   }
 
  private:
   Mutex mutex_;
-  std::set<std::string> targets_ GUARDED_BY(mutex_);
+  std::map<std::string, int> targets_ GUARDED_BY(mutex_);
 };
 
 /// A temporary is ".saving-", its writer's process id, '-', a random part, '-' and as much of the target's name as
-/// fits.
+/// fits. Where a temporary cannot be made nameless first, it is made under ".saving-new-" and a random part, which no
+/// sweep touches, and renamed once it is locked.
 constexpr std::string_view kTemporaryMark = ".saving-";
+constexpr std::string_view kUnsweptMark = ".saving-new-";
 constexpr std::size_t kRandomLength = 12;
 constexpr std::size_t kLongestName = NAME_MAX;
 
@@ -91,9 +110,8 @@ std::string TemporaryName(const std::string& targetName) {
   return name + targetName.substr(0, kLongestName - std::min(name.size(), kLongestName));
 }
 
-/// The writer of a temporary of `targetName`, or nothing when `name` is none.
-std::optional<pid_t> WriterOf(std::string_view name, std::string_view targetName) {
-  const bool isCut = name.size() == kLongestName;
+/// The writer of a temporary, or nothing when `name` is none.
+std::optional<pid_t> WriterOf(std::string_view name) {
   if (!name.starts_with(kTemporaryMark)) return std::nullopt;
   name.remove_prefix(kTemporaryMark.size());
   pid_t writer = 0;
@@ -103,12 +121,15 @@ std::optional<pid_t> WriterOf(std::string_view name, std::string_view targetName
       name[kRandomLength + 1] != '-') {
     return std::nullopt;
   }
-  name.remove_prefix(kRandomLength + 2);
-  const bool isOfTarget = name == targetName || (isCut && targetName.starts_with(name));
-  return isOfTarget ? std::optional(writer) : std::nullopt;
+  return writer;
 }
 
-/// The temporaries that this process is writing.
+using FileId = std::pair<dev_t, ino_t>;
+
+FileId IdOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
+/// The temporaries that this process is writing, by file rather than by name, since the same folder may be reached
+/// under several names.
 class OwnTemporaries {
  public:
   static OwnTemporaries& Instance() {
@@ -117,45 +138,104 @@ class OwnTemporaries {
     return temporaries;
   }
 
-  void Add(const std::string& path) {
+  void Add(FileId file) {
     const MutexLock lock(mutex_);
-    paths_.insert(path);
+    files_.insert(file);
   }
-  void Remove(const std::string& path) {
+  void Remove(FileId file) {
     const MutexLock lock(mutex_);
-    paths_.erase(path);
+    files_.erase(file);
   }
-  bool Contains(const std::string& path) {
+  bool Contains(FileId file) {
     const MutexLock lock(mutex_);
-    return paths_.contains(path);
+    return files_.contains(file);
   }
 
  private:
   Mutex mutex_;
-  std::set<std::string> paths_ GUARDED_BY(mutex_);
+  std::set<FileId> files_ GUARDED_BY(mutex_);
 };
 
-/// A process id alone may have been reused, or mean another process in another namespace or on another host; a lock
-/// alone is missing in the moment between creating a temporary and locking it. So a temporary is stale only when both
-/// say so: its writer is not running (or is this process, which does not own it), and no one holds its lock.
-void RemoveIfStale(const std::string& path, pid_t writer) {
-  const bool isRunning =
-      writer == getpid() ? OwnTemporaries::Instance().Contains(path) : kill(writer, 0) == 0 || errno == EPERM;
-  if (isRunning) return;
+/// A temporary is locked before any other process can see it, and the lock dies with its writer, so one that can be
+/// locked is stale. A file system without locks refuses every lock, and then nothing is removed. A running writer by
+/// the name's process id is left alone all the same, for writers that do not lock at once.
+void RemoveIfStale(const fs::path& folder, const std::string& name, pid_t writer) {
+  if (writer != getpid() && (kill(writer, 0) == 0 || errno == EPERM)) return;
   const FileCalls& calls = TheFileCalls();
+  const std::string path = folder / name;
   const Descriptor file(calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
-  if (file.IsOpen() && calls.flock(file.Get(), LOCK_EX | LOCK_NB) == 0) calls.unlink(path.c_str());
+  struct stat opened {};
+  if (!file.IsOpen() || calls.fstat(file.Get(), &opened) != 0 || OwnTemporaries::Instance().Contains(IdOf(opened)) ||
+      calls.flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+    return;
+  }
+  // The lock holds what was opened; the name must still be that file.
+  struct stat named {};
+  if (lstat(path.c_str(), &named) != 0 || IdOf(named) != IdOf(opened)) return;
+  FolderChange change(folder);
+  if (calls.unlink(path.c_str()) == 0) change.Done({}, name);
 }
 
-/// What killed writers left of the target's temporaries. Each costs a listing of the folder; the rest is best effort.
+/// What killed writers left in the target's folder. Each sweep costs a listing, so a folder that has not changed since
+/// the last one, but for this process's own saves, is not swept again. The rest is best effort.
 void RemoveStaleTemporaries(const std::string& target) {
   const fs::path folder = fs::path(target).parent_path();
-  const std::string targetName = fs::path(target).filename();
+  if (!IsSweepDue(folder)) return;
+  std::vector<std::pair<std::string, pid_t>> temporaries;
   std::error_code error;
   for (fs::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
-    const std::string name = at->path().filename();
-    if (const std::optional<pid_t> writer = WriterOf(name, targetName)) RemoveIfStale(folder / name, *writer);
+    std::string name = at->path().filename();
+    if (const std::optional<pid_t> writer = WriterOf(name)) temporaries.emplace_back(std::move(name), *writer);
   }
+  for (const auto& [name, writer] : temporaries) RemoveIfStale(folder, name, writer);
+  if (!error) MarkSwept(folder);
+}
+
+/// The system cannot make a nameless file there, or cannot give it a name.
+bool IsNamelessRefused(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT || error == EPERM;
+}
+
+/// Opens the new temporary `path` and counts it as this process's own. It is locked before it has a name, unless the
+/// file system has no locks.
+Descriptor OpenTemporary(const fs::path& path, mode_t mode, bool& isLocked, FileId& id) {
+  const FileCalls& calls = TheFileCalls();
+  const fs::path folder = path.parent_path();
+  const auto adopt = [&](const Descriptor& file) {
+    struct stat status {};
+    if (calls.fstat(file.Get(), &status) != 0) return false;
+    id = IdOf(status);
+    OwnTemporaries::Instance().Add(id);
+    isLocked = calls.flock(file.Get(), LOCK_EX | LOCK_NB) == 0;
+    return true;
+  };
+
+  Descriptor file(calls.open(folder.c_str(), O_WRONLY | O_TMPFILE, mode));
+  if (file.IsOpen()) {
+    if (!adopt(file)) return {};
+    FolderChange change(folder);
+    if (calls.linkAt(file.Get(), path.c_str()) == 0) {
+      change.Done(path.filename().native(), {});
+      return file;
+    }
+    const int error = errno;
+    OwnTemporaries::Instance().Remove(id);
+    errno = error;
+  }
+  if (!IsNamelessRefused(errno)) return {};
+
+  const fs::path unswept = folder / (std::string(kUnsweptMark) + RandomText(kRandomLength));
+  file = Descriptor(calls.open(unswept.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
+  if (file.IsOpen() && adopt(file)) {
+    if (RenameToFreeName(unswept, path)) return file;
+    OwnTemporaries::Instance().Remove(id);
+  }
+  if (file.IsOpen()) {
+    const int error = errno;
+    calls.unlink(unswept.c_str());
+    errno = error;
+  }
+  return {};
 }
 
 /// Makes a rename survive a power cut. The new content is in place either way, so a failure is not the save's.
@@ -201,22 +281,16 @@ FileReplacement::FileReplacement(const CString& path, SaveOptions options)
   }
   if (error_ != 0) return;
 
-  // Only a replacement looks: unpacking thousands of new files into one folder would list it once for each.
+  // Only a replacement looks, and only once while the folder stays as this process left it: unpacking or saving
+  // thousands of files in one folder would list it once for each.
   if (exists) RemoveStaleTemporaries(target_);
   std::string temporary = fs::path(target_).replace_filename(TemporaryName(fs::path(target_).filename()));
-  OwnTemporaries::Instance().Add(temporary);
-  const mode_t mode = exists ? S_IRUSR | S_IWUSR : options_.mode;
-  descriptor_ = Descriptor(calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
-  if (!Check(descriptor_.IsOpen())) {
-    OwnTemporaries::Instance().Remove(temporary);
-    return;
-  }
+  bool isLocked = false;
+  descriptor_ = OpenTemporary(temporary, exists ? S_IRUSR | S_IWUSR : options_.mode, isLocked, temporaryId_);
+  if (!Check(descriptor_.IsOpen())) return;
   temporary_ = std::move(temporary);
-  // Held until the temporary is gone, so that no other process takes it for a killed writer's. A file system without
-  // locks leaves only the process id to tell.
-  if (calls.flock(descriptor_.Get(), LOCK_EX | LOCK_NB) == 0) {
-    lock_ = Descriptor(fcntl(descriptor_.Get(), F_DUPFD_CLOEXEC, 0));
-  }
+  // Held until the temporary is gone, so that no other process takes it for a killed writer's.
+  if (isLocked) lock_ = Descriptor(fcntl(descriptor_.Get(), F_DUPFD_CLOEXEC, 0));
   if (!exists) return;
 
   // Only root may give a file away, and some file systems have no permissions to keep.
@@ -229,8 +303,12 @@ FileReplacement::~FileReplacement() { Forget(); }
 
 void FileReplacement::Forget() {
   if (temporary_.empty()) return;
-  if (!isRenamed_) TheFileCalls().unlink(temporary_.c_str());
-  OwnTemporaries::Instance().Remove(temporary_);
+  if (!isRenamed_) {
+    const fs::path temporary = temporary_;
+    FolderChange change(temporary.parent_path());
+    if (TheFileCalls().unlink(temporary_.c_str()) == 0) change.Done({}, temporary.filename().native());
+  }
+  OwnTemporaries::Instance().Remove(temporaryId_);
   temporary_.clear();
   lock_ = Descriptor();
 }
@@ -285,10 +363,13 @@ bool FileReplacement::CommitAs(const CString& path) {
 
 bool FileReplacement::Rename() {
   const FileCalls& calls = TheFileCalls();
-  const bool renamed = options_.mayReplace ? DamagedFiles::Instance().SetAside(target_) &&
-                                                 calls.rename(temporary_.c_str(), target_.c_str(), 0) == 0
+  if (options_.mayReplace && !Check(DamagedFiles::Instance().SetAside(target_))) return false;
+  const fs::path target = target_;
+  FolderChange change(target.parent_path());
+  const bool renamed = options_.mayReplace ? calls.rename(temporary_.c_str(), target_.c_str(), 0) == 0
                                            : RenameToFreeName(temporary_, target_);
   if (!Check(renamed)) return false;
+  change.Done(target.filename().native(), fs::path(temporary_).filename().native());
   isRenamed_ = true;
   Forget();
   SyncFolderOf(target_);
@@ -313,6 +394,10 @@ bool TraceFailedSave(const CString& path, bool saved) {
 
 void NoteLoadResult(const CString& path, bool loaded) {
   DamagedFiles::Instance().Note(SaveTargetOf(path).str(), !loaded && PathExists(path));
+}
+
+void NoteUnreadFile(const CString& path, int error) {
+  DamagedFiles::Instance().Note(SaveTargetOf(path).str(), PathExists(path), error != 0 ? error : EIO);
 }
 
 }  // namespace dqv

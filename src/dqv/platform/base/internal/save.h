@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dqv/platform/base/cstring.h"
 #include "dqv/platform/base/descriptor.h"
@@ -22,8 +23,8 @@ struct SaveOptions {
 
 /// Writes a file so that a crash or a full disk leaves either the old content or the new: the bytes go to a hidden file
 /// beside it, which is synced and renamed by `Commit` and removed otherwise. A symbolic link is followed, and the
-/// folder must exist. Hidden files that killed writers left for the same file are removed first; one that a running
-/// process is writing never is.
+/// folder must exist. Hidden files that killed writers left in the same folder are removed first; one that a running
+/// process is writing never is, in whatever namespace or on whatever host that process runs.
 ///
 /// The first failure sticks and makes `Commit` fail, so callers need not check each write.
 class DQV_API FileReplacement {
@@ -58,6 +59,7 @@ class DQV_API FileReplacement {
   std::string temporary_;
   Descriptor descriptor_;
   Descriptor lock_;  ///< Shares the lock of `descriptor_`, and outlives it until the rename.
+  std::pair<dev_t, ino_t> temporaryId_{};
   bool isRenamed_ = false;
   std::uint64_t position_ = 0;
   std::uint64_t flushed_ = 0;
@@ -71,6 +73,11 @@ DQV_API bool SaveFile(const CString& path, std::string_view bytes, SaveOptions o
 /// the next save of that path (NAME.damaged.2 and so on when that is taken), so one bad start destroys nothing. The
 /// save fails if the file cannot be kept.
 DQV_API void NoteLoadResult(const CString& path, bool loaded);
+
+/// A reader reports here a data file that exists but could not be read, for the reason `error` (such as EMFILE or
+/// EIO). What it holds is unknown, so each save of that path fails with that error and leaves it as it is, until a load
+/// of it succeeds or the file is gone.
+DQV_API void NoteUnreadFile(const CString& path, int error);
 
 /// For a save whose result reaches no caller: a failure becomes a trace line that names the file and the reason that
 /// `errno` holds. Returns `saved`.
