@@ -200,5 +200,37 @@ TEST_F(AlarmLevels, BinaryFilesGiveNothingAndAreSetAside) {
   EXPECT_EQ(scratch.Read("AlarmLevel.dat.damaged") + scratch.Read("UserAlarm.dat.damaged"), junk + junk);
 }
 
+TEST_F(AlarmLevels, AFileThatCouldNotBeReadIsNeitherSetAsideNorReplaced) {
+  Reload();
+  AddLevel("L").timer = 9;
+  EXPECT_TRUE(alarms.SetAlarmLevel("A", "L"));
+  alarms.UserAlarmAdd("Dvr_userDefine*7", "Door");
+  alarms.WriteFile(scratch.Path());
+  const auto described = [&] {
+    Reload();
+    const SQvAlarmLevel* level = alarms.GetAlarmLevelData("L");
+    return Formatted("%d/%s/%s", level != nullptr ? level->timer : 0, LevelOf("A"),
+                     alarms.UserAlarmGetName("Dvr_userDefine*7"));
+  };
+  const CString expected = described();
+  ASSERT_EQ(expected, "9/L/Door");
+
+  // As when the process is out of descriptors: whatever file call fails, the next save keeps every file as it was.
+  for (int call = 0;; ++call) {
+    bool hasStruck = false;
+    {
+      const auto fault = test::FileFault::AtCall(call);
+      Reload();
+      alarms.WriteFile(scratch.Path());
+      hasStruck = fault.HasStruck();
+    }
+    EXPECT_EQ(described(), expected) << "file call " << call;
+    for (const char* file : {"AlarmLevel.dat", "AlarmLevelType.dat", "UserAlarm.dat"}) {
+      EXPECT_FALSE(scratch.Has(file + ".damaged"s)) << file << ", file call " << call;
+    }
+    if (!hasStruck) break;
+  }
+}
+
 }  // namespace
 }  // namespace dqv

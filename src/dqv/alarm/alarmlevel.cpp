@@ -11,7 +11,6 @@
 namespace dqv {
 namespace {
 
-constexpr const char* kFileName = "AlarmLevel.dat";
 constexpr std::string_view kColumns =
     "sId,name,bEnable,timer,bOpenVideo,bPopVideo,bSaveVideo,bLockCar,bSound,soundPath,openChannel,alarmName,"
     "bShowInList";
@@ -52,13 +51,14 @@ void ReadRow(const CStringSplit& table, int row, SAlarmReaction& level) {
 /// the next save would write those in place of what the file held.
 CStringSplit LoadTable(const CString& path) {
   const std::optional<std::string> text = ReadWholeFile(path);
+  const int readError = text ? 0 : errno;
   std::vector<std::string_view> records = RecordsOf(text ? std::string_view(*text) : "");
   if (records.back().empty()) records.pop_back();  // The ';' of the last record opens no further one.
   const std::vector<CString> lines(records.begin(), records.end());
   CStringSplit table;
   table.Init(&lines);
   const bool isOurs = table.GetColoum("sId") >= 0;
-  NoteLoadResult(path, isOurs || (text && lines.empty()));
+  NoteReadResult(path, readError, isOurs || lines.empty());
   if (!isOurs) table.ClearAll();
   return table;
 }
@@ -98,7 +98,7 @@ void SAlarmReaction::ResetReaction() {
 }
 
 void CAlarmLevel::ReadFile(const CString& folder) {
-  const CString path = folder + kFileName;
+  const CString path = folder + kAlarmLevelFile;
   ReadLevels(path, *this);
   if (PathExists(path)) return;
   SAlarmLevel level;
@@ -107,7 +107,7 @@ void CAlarmLevel::ReadFile(const CString& folder) {
   AddData(level);
 }
 
-void CAlarmLevel::WriteFile(const CString& folder) const { WriteLevels(folder + kFileName, *this); }
+void CAlarmLevel::WriteFile(const CString& folder) const { WriteLevels(folder + kAlarmLevelFile, *this); }
 
 CQvAlarmLevel::CQvAlarmLevel() {
   SQvAlarmLevel level;
@@ -115,8 +115,8 @@ CQvAlarmLevel::CQvAlarmLevel() {
   CBaseDataInfo::AddData(level);
 }
 
-void CQvAlarmLevel::ReadFile(const CString& folder) { ReadLevels(folder + kFileName, *this); }
+void CQvAlarmLevel::ReadFile(const CString& folder) { ReadLevels(folder + kAlarmLevelFile, *this); }
 
-void CQvAlarmLevel::WriteFile(const CString& folder) const { WriteLevels(folder + kFileName, *this); }
+void CQvAlarmLevel::WriteFile(const CString& folder) const { WriteLevels(folder + kAlarmLevelFile, *this); }
 
 }  // namespace dqv

@@ -1,8 +1,11 @@
 #include "dqv/alarm/alarmmanager.h"
 
+#include <cerrno>
+
 #include "dqv/alarm/internal/alarmsettings.h"
 #include "dqv/alarm/internal/rulefile.h"
 #include "dqv/core/fstring.h"
+#include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/save.h"
 
 namespace dqv {
@@ -26,10 +29,12 @@ void CAlarmManager::Read(const CString& folder) {
   levels_.ReadFile(folder);
 
   const CString path = folder + kFileName;
-  NoteLoadResult(path, false);  // Stands if reading throws.
-  CString text;
-  CFString::ReadFile(path, text);
-  const auto rules = ParseRules(text);
+  const std::optional<std::string> text = ReadWholeFile(path);
+  const int readError = text ? 0 : errno;
+  NoteReadResult(path, readError, false);  // Stands if parsing throws.
+  if (readError == ENOENT || readError == ENOTDIR) return;
+  if (!text) throw CFileException(readError, path);
+  const auto rules = ParseRules(*text);
   if (!rules) return;
   NoteLoadResult(path, true);
 

@@ -27,11 +27,16 @@ void CQvAlarmManager::ReadFile(const CString& folder) {
   userTypes_.ReadFile(folder + kUserTypesFile);
   for (const SBaseDataInfo& type : userTypes_) AddType(type.sId, g_strDefaultAlarmLevelId);
   ReadLevelsOfTypes(folder + kLevelsOfTypesFile);
+  // The assignments name the levels and types of the other two files. While one of those could not be read, a save of
+  // the assignments would drop those that name what it holds.
+  for (const CString& source : {folder + kAlarmLevelFile, folder + kUserTypesFile}) {
+    if (const int error = UnreadFileError(source); error != 0) NoteUnreadFile(folder + kLevelsOfTypesFile, error);
+  }
 }
 
 void CQvAlarmManager::ReadLevelsOfTypes(const CString& path) {
   const std::optional<std::string> text = ReadWholeFile(path);
-  NoteLoadResult(path, text.has_value());
+  NoteReadResult(path, text ? 0 : errno, true);
   if (!text) return;
 
   std::vector<std::string_view> records = RecordsOf(*text);

@@ -9,7 +9,8 @@
 namespace dqv {
 
 void CUserAlarmType::ReadFile(const CString& path) {
-  NoteLoadResult(path, ReadProfile(path)->FindSection(kSection) != nullptr);
+  const auto profile = ReadProfile(path);
+  if (NoteIfUnread(path, *profile)) NoteLoadResult(path, profile->FindSection(kSection) != nullptr);
   CNameTable::ReadFile(path);
 }
 

@@ -9,6 +9,8 @@
 
 namespace dqv {
 
+inline constexpr const char* kAlarmLevelFile = "AlarmLevel.dat";
+
 /// The records, each without the blanks and line breaks around it, which a script or an editor may have put between
 /// them; a byte-order mark at the start is skipped too. The text after the last ';' comes last, also when it is empty.
 /// A record that held nothing but blanks and line breaks is left out.

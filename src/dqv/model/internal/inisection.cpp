@@ -16,11 +16,7 @@ namespace dqv {
 void ForEachIniEntry(const CString& path, std::string_view section,
                      const std::function<void(std::string_view key, std::string_view value)>& visit) {
   const auto profile = ReadProfile(path);
-  if (profile->Text().empty()) {
-    // Any text parses, so a file that shows none but has some could not be read, and may be sound.
-    const std::optional<std::string> text = ReadWholeFile(path);
-    if (text ? !text->empty() : errno != ENOENT) NoteUnreadFile(path, text ? EIO : errno);
-  }
+  NoteIfUnread(path, *profile);
   std::unordered_set<std::string_view> seen;
   for (const Profile::Section& part : profile->Sections()) {
     if (!EqualsNoCase(part.name, Trimmed(section))) continue;

@@ -81,17 +81,10 @@ const TiXmlElement* Parse(std::string_view text, const char* rootName, TiXmlDocu
 
 const TiXmlElement* LoadXmlFile(const CString& path, const char* rootName, TiXmlDocument& document) {
   const std::optional<std::string> text = ReadWholeFile(path);
-  if (!text) {
-    // A file that was not read may be sound: it must not be replaced by what was loaded without it.
-    if (errno != ENOENT) {
-      NoteUnreadFile(path, errno);
-    } else {
-      NoteLoadResult(path, false);
-    }
-    return nullptr;
-  }
-  const TiXmlElement* root = Parse(*text, rootName, document);
-  NoteLoadResult(path, root != nullptr);
+  // A file that was not read may be sound: it must not be replaced by what was loaded without it.
+  const int readError = text ? 0 : errno;
+  const TiXmlElement* root = text ? Parse(*text, rootName, document) : nullptr;
+  NoteReadResult(path, readError, root != nullptr);
   return root;
 }
 

@@ -63,8 +63,9 @@ long Recordset::Run(const RunOptions& options) {
 
 void Recordset::Load() {
   const std::optional<std::string> xml = ReadWholeFile(file_);
+  const int readError = xml ? 0 : errno;
   const std::shared_ptr<Rowset> rowset = xml ? ReadRowsetXml(*xml) : nullptr;
-  NoteLoadResult(file_, rowset != nullptr);
+  NoteReadResult(file_, readError, rowset != nullptr);
   if (!xml) throw _com_error(adErrOpeningFile, "The file cannot be opened.");
   if (!rowset) throw _com_error(adErrReadFile, "The file holds no rowset in XML, or a damaged one.");
   for (Column& column : rowset->columns) column.attributes |= adFldUpdatable;

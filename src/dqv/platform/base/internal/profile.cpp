@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
@@ -54,12 +57,14 @@ class ProfileCache {
     return cache;
   }
 
+  /// A file that cannot be read for a moment, as when the process is out of descriptors, gives what it held when it
+  /// was last read, not nothing: settings that vanished would cost the files written from them their entries.
   std::shared_ptr<const Profile> Read(const CString& path) {
     struct stat status {};
     const FileCalls& calls = TheFileCalls();
     if (calls.stat(ToExactNativePath(path).c_str(), &status) != 0 &&
         calls.stat(ToNativePath(path).c_str(), &status) != 0) {
-      return empty_;
+      return IsGone(errno) ? empty_ : LastRead(path);
     }
     const FileVersion version(status);
     std::shared_ptr<const Profile> profile;
@@ -73,7 +78,7 @@ class ProfileCache {
 
     const bool isSettled = version.IsSettled();
     std::optional<std::string> text = ReadWholeFile(path);
-    if (!text) return empty_;
+    if (!text) return IsGone(errno) || !profile ? empty_ : profile;
     if (!profile || profile->Text() != *text) profile = std::make_shared<Profile>(std::move(*text));
 
     const MutexLock lock(mutex_);
@@ -84,6 +89,14 @@ class ProfileCache {
 
  private:
   static constexpr std::size_t kMostFiles = 64;
+
+  static bool IsGone(int error) { return error == ENOENT || error == ENOTDIR; }
+
+  std::shared_ptr<const Profile> LastRead(const CString& path) {
+    const MutexLock lock(mutex_);
+    const auto found = files_.find(path);
+    return found != files_.end() ? found->second.profile : empty_;
+  }
 
   struct File {
     FileVersion version;
@@ -152,5 +165,14 @@ const std::vector<Profile::Entry>& Profile::Entries(std::string_view section) co
 }
 
 std::shared_ptr<const Profile> ReadProfile(const CString& path) { return ProfileCache::Instance().Read(path); }
+
+bool NoteIfUnread(const CString& path, const Profile& profile) {
+  if (!profile.Text().empty()) return true;
+  // Any text parses, so a file that shows none but has some could not be read.
+  const std::optional<std::string> text = ReadWholeFile(path);
+  if (text ? text->empty() : errno == ENOENT) return true;
+  NoteUnreadFile(path, text ? EIO : errno);
+  return false;
+}
 
 }  // namespace dqv

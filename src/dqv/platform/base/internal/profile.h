@@ -51,9 +51,13 @@ class DQV_API Profile {
   std::unordered_map<std::string, std::size_t> positionOfSection_;
 };
 
-/// The file as it is now; never null, and empty when the file is missing or unreadable. Costs one `stat` while the file
-/// is unchanged.
+/// The file as it is now; never null, and empty when the file is missing. A file that cannot be read gives what it held
+/// when it was last read, or nothing. Costs one `stat` while the file is unchanged.
 DQV_API std::shared_ptr<const Profile> ReadProfile(const CString& path);
+
+/// For a reader of a data file in this form: a file that exists but could not be read may be sound, so it is noted
+/// as unread (see `NoteUnreadFile`) and false is returned.
+DQV_API bool NoteIfUnread(const CString& path, const Profile& profile);
 
 // Each write is one save that changes only its own lines. It fails, and changes nothing, when a name or value would
 // break out of its line, when the folder is missing, and when the file exists but cannot be read.

@@ -62,6 +62,12 @@ class DamagedFiles {
     }
   }
 
+  int UnreadError(const std::string& target) {
+    const MutexLock lock(mutex_);
+    const auto found = targets_.find(target);
+    return found == targets_.end() ? 0 : found->second;
+  }
+
   /// True when `target` may now be replaced.
   bool SetAside(const std::string& target) {
     const MutexLock lock(mutex_);
@@ -398,6 +404,16 @@ void NoteLoadResult(const CString& path, bool loaded) {
 
 void NoteUnreadFile(const CString& path, int error) {
   DamagedFiles::Instance().Note(SaveTargetOf(path).str(), PathExists(path), error != 0 ? error : EIO);
+}
+
+int UnreadFileError(const CString& path) { return DamagedFiles::Instance().UnreadError(SaveTargetOf(path).str()); }
+
+void NoteReadResult(const CString& path, int readError, bool isLoaded) {
+  if (readError == 0 || readError == ENOENT) {
+    NoteLoadResult(path, readError == 0 && isLoaded);
+  } else {
+    NoteUnreadFile(path, readError);
+  }
 }
 
 }  // namespace dqv

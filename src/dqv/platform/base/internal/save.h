@@ -79,6 +79,13 @@ DQV_API void NoteLoadResult(const CString& path, bool loaded);
 /// of it succeeds or the file is gone.
 DQV_API void NoteUnreadFile(const CString& path, int error);
 
+/// The error with which `path` was noted as unread, or 0.
+DQV_API int UnreadFileError(const CString& path);
+
+/// For a reader of a whole file: `readError` is 0 when the file was read, and then `isLoaded` says whether it loaded;
+/// otherwise it is the `errno` of the failed read, and a file that exists is noted as unread.
+DQV_API void NoteReadResult(const CString& path, int readError, bool isLoaded);
+
 /// For a save whose result reaches no caller: a failure becomes a trace line that names the file and the reason that
 /// `errno` holds. Returns `saved`.
 DQV_API bool TraceFailedSave(const CString& path, bool saved);
