@@ -99,6 +99,22 @@ TEST_F(PlatformImport, ABadTableFailsOnlyItsOwnStep) {
   }
 }
 
+TEST_F(PlatformImport, APortOutsideItsRangeRefusesTheRecorder) {
+  Use("Web2");
+  EXPECT_TRUE(LoadFromPeer(
+      {Ok(InXml("")), Ok(InXml("")), Ok(InXml("TerminalID,TransmitPort;D1,65536;D2,-1;D3,4294967297;D4,65535;D5,0"))}));
+  EXPECT_THAT(Records(), ElementsAre("D4 D4 < type 121 via :65535 with 4", "D5 D5 < type 121 via :0 with 4"));
+
+  Use("Web4");
+  const std::string login = Ok(R"({"Code":"200","Result":{"Token":"T"}})");
+  for (const char* port : {"65536", "-1", "\"70000\"", "1e10"}) {
+    const std::string vehicle =
+        Formatted(R"({"Result":{"CarLicence":"B1","DeviceID":"D9","TransmitPort":%s}})", port).Bytes();
+    EXPECT_FALSE(LoadFromPeer({Ok(""), login, Ok(R"({"Result":{"GroupID":"G"}})"), Ok(vehicle)})) << port;
+  }
+  EXPECT_EQ(Records().size(), 3U);
+}
+
 TEST_F(PlatformImport, TheNewerPlatformKeepsItsTokenAndAddsARecordForEachReply) {
   test::Simulator simulator;
   simulator.Control("platform",

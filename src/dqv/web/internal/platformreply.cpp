@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "dqv/core/fsystemapi.h"
 #include "dqv/core/internal/json.h"
 #include "dqv/core/stringsplit.h"
 #include "dqv/platform/base/internal/text.h"
@@ -12,6 +13,23 @@ namespace {
 
 constexpr int kDefaultLinkType = 121;
 constexpr int kDefaultChannelCount = 4;
+constexpr int kHighestPort = 65535;
+
+bool IsPort(int port) { return port >= 0 && port <= kHighestPort; }
+
+/// Nothing for a number that names no port; the default for a value that is no number.
+std::optional<int> JsonPort(const Json::Value& value) {
+  if (value.isNumeric()) {
+    const double number = value.asDouble();
+    return number >= 0 && number <= kHighestPort ? std::optional(static_cast<int>(number)) : std::nullopt;
+  }
+  const int port = JsonInt(value, SDataDeviceInfo::kDefaultServerPort);
+  return IsPort(port) ? std::optional(port) : std::nullopt;
+}
+
+void TraceBadPort(const CString& recorderId) {
+  CFSystemApi::Trace("\nQv_CenterData: recorder %s is not imported, as its forwarding port is none ", recorderId);
+}
 
 /// All text of an XML document, with its entities decoded. Nothing for a web page.
 std::optional<std::string> XmlText(std::string_view reply) {
@@ -136,10 +154,12 @@ bool ImportCarTable(std::string_view reply, CQvDataInfo& store) {
 bool ImportRecorderTable(std::string_view reply, CQvDataInfo& store) {
   FleetBuilder fleet(store);
   return ForEachRow(reply, "TerminalID", [&](const CString& id, const CStringSplit& table, int row) {
+    const int port = table.GetData(row, "TransmitPort", SDataDeviceInfo::kDefaultServerPort);
+    if (!IsPort(port)) return TraceBadPort(id);
     fleet.AddRecorder(id, table.GetRecordDataCString(row, "CarLicense"),
                       {.type = table.GetData(row, "LinkType", kDefaultLinkType),
                        .serverIp = table.GetRecordDataCString(row, "TransmitIP"),
-                       .serverPort = table.GetData(row, "TransmitPort", SDataDeviceInfo::kDefaultServerPort),
+                       .serverPort = port,
                        .channelCount = table.GetData(row, "ChannelCount", kDefaultChannelCount)});
   });
 }
@@ -165,12 +185,17 @@ bool ImportVehicle(std::string_view reply, CQvDataInfo& store) {
   const CString carId = ResultText(root, "CarLicence");
   const CString recorderId = ResultText(root, "DeviceID");
   if (carId.IsEmpty() || recorderId.IsEmpty()) return false;
+  const std::optional<int> port = JsonPort(ResultMember(root, "TransmitPort"));
+  if (!port) {
+    TraceBadPort(recorderId);
+    return false;
+  }
   FleetBuilder fleet(store);
   fleet.AddCar(carId, "", ResultText(root, "GroupID"));
   fleet.AddRecorder(recorderId, carId,
                     {.type = kDefaultLinkType,
                      .serverIp = ResultText(root, "TransmitIP"),
-                     .serverPort = JsonInt(ResultMember(root, "TransmitPort"), SDataDeviceInfo::kDefaultServerPort),
+                     .serverPort = *port,
                      .channelCount = kDefaultChannelCount});
   return true;
 }
