@@ -172,6 +172,26 @@ TEST(Loading, AGifHasTheSizeOfItsScreenWithTheFrameAtItsPlace) {
   }
 }
 
+TEST(Loading, AGifWithoutAScreenTakesOneThatHoldsEveryFrame) {
+  constexpr std::size_t kFirstWidth = 24;  // After the header, a colour table of two and the frame's corner.
+  std::string film = GifBomb(6, 3);
+  film.replace(6, 4, 4, '\0');
+  film.replace(kFirstWidth, 2, 2, '\0');
+  std::vector<HBITMAP> frames = FramesOf(film);
+  ASSERT_EQ(frames.size(), 2U);
+  for (HBITMAP frame : frames) {
+    EXPECT_EQ(PixelsOf(frame).Size(), CSize(6, 6));
+    EXPECT_EQ(ColourAt(frame, 5, 5), kBlue);
+  }
+  EXPECT_FALSE(Loads(film));
+
+  std::string empty = GifBomb(6, 1);
+  empty.replace(6, 4, 4, '\0');
+  empty.replace(kFirstWidth, 2, 2, '\0');
+  EXPECT_FALSE(CEnBitmap::LoadImageBuffer(Bytes(empty), static_cast<int>(empty.size()), frames));
+  EXPECT_EQ(frames.size(), 2U);
+}
+
 TEST(Loading, AGifBombCostsFramesButNeverTheProcess) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "A sanitizer reserves more address space than the limit.";
