@@ -1,6 +1,8 @@
 #include "dqv/web/internal/platformreply.h"
 
+#include <new>
 #include <pugixml.hpp>
+#include <unordered_set>
 
 #include "dqv/core/fsystemapi.h"
 #include "dqv/core/internal/json.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr int kDefaultLinkType = 121;
 constexpr int kDefaultChannelCount = 4;
 constexpr int kHighestPort = 65535;
+/// Of a reply of the newer platform, line ends left out.
+constexpr std::size_t kLongestRecord = 102'400;
 
 bool IsPort(int port) { return port >= 0 && port <= kHighestPort; }
 
@@ -34,10 +38,11 @@ void TraceBadPort(const CString& recorderId) {
 /// All text of an XML document, with its entities decoded. Nothing for a web page.
 std::optional<std::string> XmlText(std::string_view reply) {
   pugi::xml_document document;
-  if (!document.load_buffer(reply.data(), reply.size(), pugi::parse_default, pugi::encoding_utf8) ||
-      EqualsNoCase(document.document_element().name(), "html")) {
-    return std::nullopt;
-  }
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(reply.data(), reply.size(), pugi::parse_default, pugi::encoding_utf8);
+  // Missing memory is no fault of the reply, and is reported as such.
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  if (!parsed || EqualsNoCase(document.document_element().name(), "html")) return std::nullopt;
   std::string text;
   document.find_node([&](pugi::xml_node node) {
     text += node.value();
@@ -47,10 +52,16 @@ std::optional<std::string> XmlText(std::string_view reply) {
 }
 
 bool ReadTable(std::string_view reply, const CString& idColumn, CStringSplit& table) {
-  const std::optional<std::string> text = XmlText(reply);
-  if (!text || !IsValidUtf8(*text)) return false;
-  table.Init(Utf8ToAnsi(Utf8View(*text)));
-  return text->empty() || table.GetColoum(idColumn) >= 0;
+  CString text;
+  {
+    // Each form of the text goes as soon as the next is made, so that a long table is held at most twice.
+    const std::optional<std::string> utf8 = XmlText(reply);
+    if (!utf8 || !IsValidUtf8(*utf8)) return false;
+    text = Utf8ToAnsi(Utf8View(*utf8));
+  }
+  const bool isEmpty = text.IsEmpty();
+  table.Init(std::move(text));
+  return isEmpty || table.GetColoum(idColumn) >= 0;
 }
 
 /// Calls `take(id, table, row)` for each row that has an id.
@@ -65,8 +76,14 @@ bool ForEachRow(std::string_view reply, const CString& idColumn, const Take& tak
   return true;
 }
 
-/// The null value when the reply holds no object.
+/// The null value when the reply holds no object. A reply holds one record, and one longer than any record can be is
+/// refused before it costs a tree of values.
 Json::Value ReadObject(std::string_view reply) {
+  if (reply.size() >= kLongestRecord) {
+    CFSystemApi::Trace("\nQv_CenterData: a reply of %d bytes is refused, as one record takes less than %d ",
+                       static_cast<long long>(reply.size()), static_cast<int>(kLongestRecord));
+    return {};
+  }
   const bool isXml = reply.find('<') < reply.find('{');
   const std::string text = isXml ? XmlText(reply).value_or("") : std::string(reply);
   const std::size_t first = text.find('{');
@@ -135,7 +152,10 @@ class FleetBuilder {
 bool ImportGroupTable(std::string_view reply, CQvDataInfo& store) {
   std::vector<TreeLink> links;
   std::vector<CString> names;
+  // The store would refuse a second group of an id, so only the first of each is kept.
+  std::unordered_set<std::string> ids;
   const bool isRead = ForEachRow(reply, "GroupID", [&](const CString& id, const CStringSplit& table, int row) {
+    if (store.m_dataGroup.Find(id) != nullptr || !ids.insert(id.Bytes()).second) return;
     links.push_back({id, table.GetRecordDataCString(row, "GroupFatherName")});
     names.push_back(table.GetRecordDataCString(row, "GroupName"));
   });
