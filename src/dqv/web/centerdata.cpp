@@ -65,8 +65,8 @@ int CCenterDataWeb4::LoadData(const CString& server, const CString& user, const 
 }
 
 CCenterData* CCenterDataFactory::Create(const CString& kind) {
-  if (kind == "Web2") return new CCenterDataWeb2;
-  return kind == "Web4" ? new CCenterDataWeb4 : nullptr;
+  if (kind == "Web2") return new (std::nothrow) CCenterDataWeb2;
+  return kind == "Web4" ? new (std::nothrow) CCenterDataWeb4 : nullptr;
 }
 
 }  // namespace dqv

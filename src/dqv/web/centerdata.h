@@ -46,7 +46,8 @@ class DQV_API CCenterDataWeb4 : public CCenterData {
 
 class DQV_API CCenterDataFactory {
  public:
-  /// A source of the kind "Web2" or "Web4", which the caller deletes. Null for any other text.
+  /// A source of the kind "Web2" or "Web4", which the caller deletes. Null for any other text, and when the memory is
+  /// missing.
   static CCenterData* Create(const CString& kind);
 };
 
