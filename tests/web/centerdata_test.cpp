@@ -179,6 +179,7 @@ TEST_F(PlatformImport, MissingMemoryFailsAStepWithATraceLine) {
   const ScriptedPeer peer({Ok(InXml("GroupID;G")), Ok(cars), Ok(InXml("TerminalID;D1"))});
   Use("Web2");
   const auto load = [&] {
+    malloc_trim(0);  // What earlier tests left free must not count as room.
     std::ifstream statm("/proc/self/statm");
     std::size_t pages = 0;
     statm >> pages;
