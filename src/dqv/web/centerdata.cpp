@@ -53,7 +53,10 @@ int CCenterDataWeb4::LoadData(const CString& server, const CString& user, const 
           Fetch(Formatted(R"(%s/Get?Method=%s&Param={"Token":"%s"})", service, method, JsonQueryValue(token_))), store);
     });
   };
-  Guarded("probe", [&] { return !Fetch(service).IsEmpty(); });
+  Guarded("probe", [&] {
+    Fetch(service);
+    return true;
+  });
   const bool isLoggedIn = Guarded("Login", [&] {
     return ReadToken(Fetch(Formatted(R"(%s/Login?Param={"UserName":"%s","Password":"%s"})", service,
                                      JsonQueryValue(user), JsonQueryValue(password))),

@@ -54,7 +54,7 @@ std::optional<std::string> XmlText(std::string_view reply) {
 bool ReadTable(std::string_view reply, const CString& idColumn, CStringSplit& table) {
   CString text;
   {
-    // Each form of the text goes as soon as the next is made, so that a long table is held at most twice.
+    // Each form of the text goes as soon as the next is made, so that a long table is not held in all of them.
     const std::optional<std::string> utf8 = XmlText(reply);
     if (!utf8 || !IsValidUtf8(*utf8)) return false;
     text = Utf8ToAnsi(Utf8View(*utf8));
