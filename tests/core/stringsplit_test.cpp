@@ -38,6 +38,19 @@ TEST(StringSplit, EmptyAndMissingCells) {
   }
 }
 
+TEST(StringSplit, FindsEachOfManyRowsAmongEmptyOnes) {
+  CString text = "n,m;";
+  for (int row = 0; row < 100; ++row) text += row % 3 == 0 ? CString(";") : Formatted("%d,x;", row);
+  const CStringSplit original = Table(text);
+  const CStringSplit table = original;
+  ASSERT_EQ(table.GetRowCount(), 100);
+  for (int row = 0; row < 100; ++row) {
+    const bool isEmpty = row % 3 == 0;
+    EXPECT_EQ(table.GetRecordDataCString(row, "n"), isEmpty ? "" : std::to_string(row)) << row;
+    EXPECT_EQ(table.GetData(row, "m", "none"), isEmpty ? "none" : "x") << row;
+  }
+}
+
 TEST(StringSplit, ReadsTimes) {
   const std::pair<const char*, COleDateTime> cases[] = {{"20240131235959", {2024, 1, 31, 23, 59, 59}},
                                                         {"2024-1-31", {2024, 1, 31, 0, 0, 0}},

@@ -1,5 +1,7 @@
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <span>
 
 #include "dqv/display/fbitmap.h"
@@ -172,6 +174,26 @@ TEST(Loading, AGifHasTheSizeOfItsScreenWithTheFrameAtItsPlace) {
   }
 }
 
+TEST(Loading, AGifWithoutAScreenTakesOneThatHoldsEveryFrame) {
+  constexpr std::size_t kFirstWidth = 24;  // After the header, a colour table of two and the frame's corner.
+  std::string film = GifBomb(6, 3);
+  film.replace(6, 4, 4, '\0');
+  film.replace(kFirstWidth, 2, 2, '\0');
+  std::vector<HBITMAP> frames = FramesOf(film);
+  ASSERT_EQ(frames.size(), 2U);
+  for (HBITMAP frame : frames) {
+    EXPECT_EQ(PixelsOf(frame).Size(), CSize(6, 6));
+    EXPECT_EQ(ColourAt(frame, 5, 5), kBlue);
+  }
+  EXPECT_FALSE(Loads(film));
+
+  std::string empty = GifBomb(6, 1);
+  empty.replace(6, 4, 4, '\0');
+  empty.replace(kFirstWidth, 2, 2, '\0');
+  EXPECT_FALSE(CEnBitmap::LoadImageBuffer(Bytes(empty), static_cast<int>(empty.size()), frames));
+  EXPECT_EQ(frames.size(), 2U);
+}
+
 TEST(Loading, AGifBombCostsFramesButNeverTheProcess) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "A sanitizer reserves more address space than the limit.";
@@ -241,6 +263,44 @@ TEST(BitmapFile, IsSavedWholeOrNotAtAll) {
   const auto fault = test::FileFault::FullDisk();
   EXPECT_FALSE(CFBitmap::SaveImageToBmp(folder.Path("a.bmp"), NumberedBitmap(3, 3)));
   EXPECT_EQ(folder.Read("a.bmp"), saved);
+}
+
+TEST(BitmapFile, ALargeBitmapIsSavedWhereNoSecondCopyFitsAndCopiesFailCleanly) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "A sanitizer reserves more address space than the limit.";
+#endif
+  constexpr int kSide = 4096;
+  const test::ScratchFolder folder;
+  const auto save = [&] {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    // Room for the bitmap and some, but not for a whole file or a second bitmap beside it.
+    const rlim_t room = pages * sysconf(_SC_PAGESIZE) + (kSide * kSide * sizeof(Pixel)) + (24 << 20);
+    const rlimit limit{.rlim_cur = room, .rlim_max = room};
+    setrlimit(RLIMIT_AS, &limit);
+    CEnBitmap bitmap;
+    const bool isMade = bitmap.Attach(NumberedBitmap(kSide, kSide));
+    CBitmap cell;
+    CFBitmap::ImagePartition(&bitmap, &cell, 1, 1);
+    CEnBitmap copy;
+    C32BitImageProcessor unchanged;
+    const bool copiesFail = CFBitmap::CopyBitmap(bitmap) == nullptr && !cell.GetSafeHandle() &&
+                            !copy.CopyImage(&bitmap) && !bitmap.ProcessImage(&unchanged) &&
+                            EncodeBmp(bitmap.GetPixels(), 24).empty();
+    const bool isSaved = CFBitmap::SaveImageToBmp(folder.Path("a.bmp"), bitmap);
+    std::_Exit(!isMade ? 2 : !copiesFail ? 3 : !isSaved ? 4 : 0);
+  };
+  EXPECT_EXIT(save(), testing::ExitedWithCode(0), "");
+  const std::string saved = folder.Read("a.bmp");
+  ASSERT_EQ(saved.size(), 54U + 3 * kSide * kSide);
+  const auto pixelAt = [&](int x, int y) {
+    const std::size_t at = 54 + 3 * (static_cast<std::size_t>(kSide - 1 - y) * kSide + x);
+    return RGB(saved[at + 2], saved[at + 1], saved[at]);
+  };
+  EXPECT_EQ(pixelAt(0, 0), RGB(0, 0, 7));
+  EXPECT_EQ(pixelAt(kSide - 1, kSide - 1), RGB(255, 255, 7));
+  EXPECT_EQ(pixelAt(1, 2), RGB(1, 2, 7));
 }
 
 TEST(BitmapFile, HasAPaletteOnAnEightBitScreen) {

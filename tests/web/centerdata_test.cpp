@@ -1,5 +1,11 @@
 #include "dqv/web/centerdata.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "dqv/store/qvdatainfo.h"
 #include "support/scriptedpeer.h"
 #include "support/simulator.h"
@@ -97,6 +103,97 @@ TEST_F(PlatformImport, ABadTableFailsOnlyItsOwnStep) {
     EXPECT_FALSE(LoadFromPeer({Ok(InXml("GroupID;&#x5317;")), bad, Ok(InXml("TerminalID,CarLicense;D1,B1"))})) << bad;
     EXPECT_THAT(Records(), ElementsAre("北 北 <", "D1 B1 < type 121 via :17891 with 4")) << bad;
   }
+}
+
+TEST_F(PlatformImport, APortOutsideItsRangeRefusesTheRecorder) {
+  Use("Web2");
+  EXPECT_TRUE(LoadFromPeer(
+      {Ok(InXml("")), Ok(InXml("")), Ok(InXml("TerminalID,TransmitPort;D1,65536;D2,-1;D3,4294967297;D4,65535;D5,0"))}));
+  EXPECT_THAT(Records(), ElementsAre("D4 D4 < type 121 via :65535 with 4", "D5 D5 < type 121 via :0 with 4"));
+
+  Use("Web4");
+  const std::string login = Ok(R"({"Code":"200","Result":{"Token":"T"}})");
+  for (const char* port : {"65536", "-1", "\"70000\"", "1e10"}) {
+    const std::string vehicle =
+        Formatted(R"({"Result":{"CarLicence":"B1","DeviceID":"D9","TransmitPort":%s}})", port).Bytes();
+    EXPECT_FALSE(LoadFromPeer({Ok(""), login, Ok(R"({"Result":{"GroupID":"G"}})"), Ok(vehicle)})) << port;
+  }
+  EXPECT_EQ(Records().size(), 3U);
+}
+
+std::size_t StatusBytes(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word && word != name) {
+  }
+  std::size_t kibibytes = 0;
+  status >> kibibytes;
+  return kibibytes << 10;
+}
+
+TEST_F(PlatformImport, CostsASmallMultipleOfTheLongestReply) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "A sanitizer keeps freed memory.";
+#endif
+  constexpr std::size_t kMiB = 1 << 20;
+  const auto table = [](std::string header, const std::string& row, std::size_t size) {
+    while (header.size() < size) header += row;
+    return Ok(InXml(header));
+  };
+  // Tiny values cost a tree many times their text.
+  std::string json = R"({"Code":"200","Result":{"Token":"T","GroupID":"G")";
+  for (int member = 0; json.size() < 16 * kMiB; ++member) json += ",\"m" + std::to_string(member) + "\":[0]";
+  json += "}}";
+  struct Case {
+    const char* kind;
+    Lines replies;
+  };
+  for (const Case& c : {
+           Case{"Web2", {table("GroupID;", ";", 16 * kMiB), Ok(InXml("")), Ok(InXml(""))}},
+           Case{"Web2",
+                {table("GroupID,GroupName,GroupFatherName;", "1,North,;", 24 * kMiB),
+                 table("CarLicense,ConductorName,GroupID;", "粤B1,李,1;", 24 * kMiB),
+                 table("TerminalID,CarLicense,LinkType,TransmitIP,TransmitPort,ChannelCount;",
+                       "D1,粤B1,121,10.0.0.1,17891,4;", 24 * kMiB)}},
+           Case{"Web4", {Ok(""), Ok(json), Ok(json), Ok(json)}},
+       }) {
+    Use(c.kind);
+    const ScriptedPeer peer(c.replies);
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::size_t before = StatusBytes("VmRSS:");
+    source->LoadData(peer.Host(), "admin", "secret");
+    const std::size_t growth = StatusBytes("VmHWM:") - before;
+    std::size_t longest = 0;
+    for (const std::string& reply : c.replies) longest = std::max(longest, reply.size());
+    EXPECT_LE(growth, 4 * longest) << c.kind << ' ' << (growth >> 20) << " MiB";
+  }
+}
+
+TEST_F(PlatformImport, MissingMemoryFailsAStepWithATraceLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "A sanitizer reserves more address space than the limit.";
+#endif
+  constexpr std::size_t kReplySize = 100 << 20;
+  const std::string cars = InXml("CarLicense;" + std::string(kReplySize, ';'));
+  const ScriptedPeer peer({Ok(InXml("GroupID;G")), Ok(cars), Ok(InXml("TerminalID;D1"))});
+  Use("Web2");
+  const auto load = [&] {
+    malloc_trim(0);  // What earlier tests left free must not count as room.
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    // Room for the reply and its copy, but not for a third form of it.
+    const rlim_t room = pages * sysconf(_SC_PAGESIZE) + 2 * kReplySize + (48 << 20);
+    const rlimit limit{.rlim_cur = room, .rlim_max = room};
+    setrlimit(RLIMIT_AS, &limit);
+    const test::TraceCapture trace;
+    const bool isLoaded = source->LoadData(peer.Host(), "admin", "secret");
+    const bool isTraced =
+        trace.Text().find("Qv_CenterData: the step GetCarInfo failed, short of memory") != std::string::npos;
+    std::_Exit(isLoaded ? 1 : !isTraced ? 2 : store.m_dataGroup.Find("G") && store.m_dataDevice.Find("D1") ? 0 : 3);
+  };
+  EXPECT_EXIT(load(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlatformImport, TheNewerPlatformKeepsItsTokenAndAddsARecordForEachReply) {

@@ -10,6 +10,8 @@
 namespace dqv {
 namespace {
 
+using test::ScriptedPeer;
+
 TEST(UsageAnalytics, EachInitBeginsAPeriodThatIsEnded) {
   test::Simulator simulator;
   {
@@ -34,7 +36,7 @@ TEST(UsageAnalytics, EachInitBeginsAPeriodThatIsEnded) {
 
 TEST(UsageAnalytics, DurationsAreReportedAgainAfterADeleteAndAfterFailures) {
   TheWebIntervals().usageReport = 5ms;
-  const test::ScriptedPeer hangsUp(std::vector<std::string>(10'000));
+  const ScriptedPeer hangsUp(std::vector<std::string>(10'000));
   test::Simulator simulator;
   CFAppWebInfo analytics;
   analytics.Init(hangsUp.Host(), "k", "d", nullptr);
@@ -47,6 +49,32 @@ TEST(UsageAnalytics, DurationsAreReportedAgainAfterADeleteAndAfterFailures) {
   analytics.Delete();
   EXPECT_THAT(simulator.Requests().back(), HasSubstr("end_session"));
   TheWebIntervals() = {};
+}
+
+TEST(UsageAnalytics, StoppingWaitsOnlyAFewSecondsForACollectorThatStalls) {
+  const std::string trickle = ScriptedPeer::Reply(200, std::string(1000, 'x'));
+  struct Case {
+    const char* stop;
+    std::vector<std::string> replies;  // None: it never answers. Else one byte every five seconds.
+  };
+  for (const Case& c :
+       {Case{"Delete", {}}, Case{"Delete", {trickle}}, Case{"Init", {}}, Case{"destructor", {trickle}}}) {
+    SCOPED_TRACE(c.stop + std::to_string(c.replies.size()));
+    const ScriptedPeer collector(c.replies, c.replies.empty() ? 0s : 5s);
+    auto analytics = std::make_unique<CFAppWebInfo>();
+    analytics->Init(collector.Host(), "k", "d", nullptr);
+    ASSERT_TRUE(test::Eventually([&] { return !collector.Requests().empty(); }));
+
+    const auto start = std::chrono::steady_clock::now();
+    if (c.stop == "Delete"sv) analytics->Delete();
+    if (c.stop == "Init"sv) analytics->Init(Formatted("127.0.0.1:%d", test::kClosedPort), "k", "d", nullptr);
+    if (c.stop == "destructor"sv) analytics.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    if (c.replies.empty()) {
+      EXPECT_TRUE(test::Eventually([&] { return collector.Requests().size() == 2; }));
+      EXPECT_THAT(collector.Requests().back(), HasSubstr("end_session=1"));
+    }
+  }
 }
 
 TEST(UsageAnalytics, ASystemIsNamedByTheFirstRowThatFits) {

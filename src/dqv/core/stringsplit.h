@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "dqv/platform/base/datetime.h"
@@ -8,7 +10,8 @@
 namespace dqv {
 
 /// A table read from delimited text such as "id,name;1,a;2,b;". The first row names the columns and is not counted, so
-/// row 0 is the first data row. Nothing is trimmed or unquoted, and rows may differ in length.
+/// row 0 is the first data row. Nothing is trimmed or unquoted, and rows may differ in length. The table keeps the text
+/// and little beside it, so a table costs not much more than its text, whatever its rows hold.
 ///
 /// A time is fourteen digits (YYYYMMDDhhmmss) or "Y-M-D h:m:s", where missing numbers are 0. One that names no time is
 /// still delivered, as invalid.
@@ -23,16 +26,16 @@ class DQV_API CStringSplit {
   void SetFlag(char fieldSeparator, char rowSeparator);
 
   /// Both replace the table. One row separator at the end of the text opens no further row.
-  void Init(const CString& text);
+  void Init(CString text);
   void Init(const std::vector<CString>* lines);
 
   /// Removes the rows but keeps the column names.
-  void ClearData() { rows_.clear(); }
+  void ClearData();
   void ClearAll();
 
-  long GetRowCount() const { return static_cast<long>(rows_.size()); }
+  long GetRowCount() const { return rowCount_; }
   /// The length of row 0.
-  int GetColoumCount() const { return rows_.empty() ? 0 : static_cast<int>(rows_[0].size()); }
+  int GetColoumCount() const;
   /// The first column of that name, -1 when there is none.
   int GetColoum(const CString& name) const;
   CString GetColoumName(int column) const;
@@ -72,14 +75,21 @@ class DQV_API CStringSplit {
     return value;
   }
 
-  void Fill(const std::vector<std::string_view>& lines);
-  const CString* Cell(int row, int column) const;
+  /// Empties the table but keeps the text.
+  void Reset();
+  void ReadColumns(std::string_view header);
+  std::string_view Row(int row) const;
+  std::optional<std::string_view> Cell(int row, int column) const;
 
-  std::vector<std::vector<CString>> rows_;
   std::map<CString, int> columns_;
   char fieldSeparator_ = ',';
   char rowSeparator_ = ';';
   CString text_;
+  long rowCount_ = 0;
+  /// Where every `kRowsPerMark`-th row of `text_` begins, since an offset for each row could cost more than the rows.
+  std::vector<std::size_t> marks_;
+  /// The rows of `Init` from lines, which keeps `text_` as it was.
+  std::vector<CString> lines_;
 };
 
 }  // namespace dqv

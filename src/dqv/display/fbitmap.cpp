@@ -1,5 +1,7 @@
 #include "dqv/display/fbitmap.h"
 
+#include <new>
+
 #include "dqv/core/fsystemapi.h"
 #include "dqv/display/enbitmap.h"
 #include "dqv/platform/base/internal/save.h"
@@ -51,9 +53,15 @@ void CFBitmap::ImagePartition(const CBitmap* source, CBitmap* cells, int columns
   }
 }
 
-BOOL CFBitmap::SaveImageToBmp(const CString& path, HBITMAP bitmap) {
-  const std::string file = EncodeBmp(PixelsOf(bitmap), FileDepthFor(GetScreenDepth()));
-  return !file.empty() && SaveFile(path, file);
+BOOL CFBitmap::SaveImageToBmp(const CString& path, HBITMAP bitmap) try {
+  const Pixmap pixels = PixelsOf(bitmap);
+  if (!pixels) return FALSE;
+  // Row by row, so that a picture that barely fits in memory can still be saved.
+  FileReplacement file(path);
+  return WriteBmp(pixels, FileDepthFor(GetScreenDepth()), [&](std::string_view bytes) { return file.Write(bytes); }) &&
+         file.Commit();
+} catch (const std::bad_alloc&) {
+  return FALSE;
 }
 
 HBITMAP CFBitmap::CopyBitmap(HBITMAP bitmap) {

@@ -22,7 +22,8 @@ class DQV_API CFBitmap : public CBitmap {
   /// Cuts the source into equal cells and drops the remainder. `cells` must have room for them all, and is filled
   /// column by column. A count below 1 does nothing.
   static void ImagePartition(const CBitmap* source, CBitmap* cells, int columns, int rows);
-  /// With 24 bits a pixel, or with a palette on a screen of 8 or fewer. After a failure an earlier file is unchanged.
+  /// With 24 bits a pixel, or with a palette on a screen of 8 or fewer, written a row at a time, so that it needs no
+  /// memory beside the bitmap's own. After a failure an earlier file is unchanged.
   static BOOL SaveImageToBmp(const CString& path, HBITMAP bitmap);
   /// The caller owns the copy, which has no pixels when there is no such bitmap.
   static HBITMAP CopyBitmap(HBITMAP bitmap);

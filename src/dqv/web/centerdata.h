@@ -13,7 +13,8 @@ class DQV_API CCenterData {
   /// Not owned.
   virtual void SetData(CQvDataInfo* store) { store_ = store; }
   /// Blocks for a few requests to `server`, a host with an optional port. 1 when every step passed. A step that fails
-  /// adds nothing, and the others run all the same. 0 at once without a store.
+  /// adds nothing, and the others run all the same. Missing memory fails a step too, with a trace line, but keeps what
+  /// the step had added. 0 at once without a store.
   virtual int LoadData(const CString& /*server*/, const CString& /*user*/, const CString& /*password*/) { return 0; }
   /// Neither platform takes anything back, so this answers 0.
   virtual int SaveData(const CString& /*server*/) { return 0; }
@@ -33,7 +34,8 @@ class DQV_API CCenterDataWeb2 : public CCenterData {
   int LoadData(const CString& server, const CString& user, const CString& password) override;
 };
 
-/// The newer platform, which yields one group, one car and one recorder for each load.
+/// The newer platform, which yields one group, one car and one recorder for each load. A reply holds one record, and
+/// one of 102,400 bytes or more is refused.
 class DQV_API CCenterDataWeb4 : public CCenterData {
  public:
   int LoadData(const CString& server, const CString& user, const CString& password) override;
@@ -44,7 +46,8 @@ class DQV_API CCenterDataWeb4 : public CCenterData {
 
 class DQV_API CCenterDataFactory {
  public:
-  /// A source of the kind "Web2" or "Web4", which the caller deletes. Null for any other text.
+  /// A source of the kind "Web2" or "Web4", which the caller deletes. Null for any other text, and when the memory is
+  /// missing.
   static CCenterData* Create(const CString& kind);
 };
 

@@ -1,68 +1,13 @@
 #include "dqv/web/fhttpsend.h"
 
-#include "dqv/core/fsystemapi.h"
-#include "dqv/platform/base/trace.h"
-#include "dqv/platform/net/internal/http.h"
-#include "dqv/platform/net/internal/url.h"
+#include "dqv/web/internal/httpget.h"
 #include "dqv/web/internal/webintervals.h"
 
 namespace dqv {
-namespace {
-
-constexpr int kLongestReplyMiB = CFHttpSend::kLongestReply >> 20;
-
-HttpRequest RequestFor(const CString& url, const CString& cookie) {
-  SplitUrl parts = SplitAtPath(AnsiToUtf8(url));
-  HttpRequest request;
-  request.origin = std::move(parts.origin);
-  request.target = std::move(parts.target);
-  request.headers = {"Accept: */*"_utf8, "Accept-Language: zh-cn"_utf8, "User-Agent: Mozilla/4.0"_utf8,
-                     "Connection: Keep-Alive"_utf8};
-  if (!cookie.IsEmpty()) request.headers.push_back("Cookie: "_utf8 + AnsiToUtf8(cookie));
-  request.bodyLimit = CFHttpSend::kLongestReply;
-  request.followsRedirects = true;
-  request.timeouts = TheWebIntervals().page;
-  return request;
-}
-
-CString Describe(const HttpReply& reply, const CString& hostPart) {
-  if (reply.IsSuccess()) return "提交成功完成！"_ansi;
-  if (reply.outcome == HttpOutcome::Complete) return "网站服务器错误"_ansi + hostPart;
-  return Formatted("向服务器Get失败！错误号：%d"_ansi, reply.error);
-}
-
-}  // namespace
 
 int CFHttpSend::GetContent(const CString& url, const CString& cookie, CString& content, CString& message) {
-  const HttpRequest request = RequestFor(url, cookie);
-  const CString hostPart = Utf8ToAnsi(request.origin);
-  if (!IsHttpOrigin(request.origin)) {
-    message = hostPart + "不是有效有网络地址！"_ansi;
-    return 0;
-  }
-
-  HttpReply reply = HttpClient().Send(request);
-  if (reply.outcome == HttpOutcome::NoResources) {
-    message = "对不起，连接服务器失败！"_ansi;
-  } else if (reply.outcome == HttpOutcome::BadRequest) {
-    message = "找不到网络地址"_ansi + hostPart;
-  } else if (reply.outcome == HttpOutcome::TooLarge) {
-    message = Formatted("网站服务器的回复超过 %d MiB，已放弃"_ansi, kLongestReplyMiB) + hostPart;
-    CFSystemApi::Trace("\nQv_HttpSend: the reply of %s is longer than %d MiB and is refused ", hostPart,
-                       kLongestReplyMiB);
-  } else {
-    message = Describe(reply, hostPart);
-    DebugTrace("\nPost %s\nResult %s\n", hostPart, message);  // The path may hold a password.
-  }
-  if (!reply.IsSuccess()) return 0;
-
-  std::erase_if(reply.body, [](char byte) { return byte == '\r' || byte == '\n'; });
-  if (content.IsEmpty()) {
-    content = std::move(reply.body);
-  } else {
-    content += reply.body;
-  }
-  return 1;
+  HttpClient client;
+  return GetContentThrough(client, TheWebIntervals().page, url, cookie, content, message);
 }
 
 }  // namespace dqv

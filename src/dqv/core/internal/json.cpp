@@ -1,5 +1,7 @@
 #include "dqv/core/internal/json.h"
 
+#include <algorithm>
+
 #include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
@@ -31,6 +33,17 @@ void ConvertToAnsi(Json::Value& value) {
   } else if (value.isArray()) {
     for (Json::Value& element : value) ConvertToAnsi(element);
   } else if (value.isObject()) {
+    // A name is a key, which cannot change in place; but most names are ASCII, so an object seldom needs a copy.
+    bool hasAsciiNames = true;
+    for (auto member = value.begin(); member != value.end() && hasAsciiNames; ++member) {
+      const char* end = nullptr;
+      const char* name = member.memberName(&end);
+      hasAsciiNames = std::all_of(name, end, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+    }
+    if (hasAsciiNames) {
+      for (Json::Value& member : value) ConvertToAnsi(member);
+      return;
+    }
     Json::Value converted(Json::objectValue);
     for (auto member = value.begin(); member != value.end(); ++member) {
       ConvertToAnsi(converted[Utf8ToAnsi(Utf8View(member.name())).Bytes()] = std::move(*member));

@@ -220,6 +220,7 @@ CString Utf8ToAnsi(Utf8View text) {
   if (IsAscii(utf8)) return utf8;
   const Tables& tables = ActiveTables();
   std::string ansi;
+  ansi.reserve(utf8.size());  // No character is longer in ANSI, so a long text is not held twice while it grows.
   for (std::size_t position = 0; position < utf8.size();) {
     const std::size_t size = Utf8CharSize(utf8, position);
     AppendAnsi(ansi, size == 0 ? U'?' : DecodeUtf8(utf8.substr(position, size)), tables);

@@ -1,5 +1,6 @@
 #include "dqv/platform/image/bmpfile.h"
 
+#include <new>
 #include <optional>
 #include <span>
 
@@ -102,20 +103,38 @@ Pixmap DecodeIcon(std::string_view file) {
   return {};
 }
 
-std::string EncodeBmp(const Pixmap& pixels, int bitsPerPixel) {
+std::string EncodeBmp(const Pixmap& pixels, int bitsPerPixel) try {
+  std::string file;
+  const bool isWritten = WriteBmp(pixels, bitsPerPixel, [&](std::string_view bytes) {
+    if (file.empty()) file.reserve(ValueAt<FileHeader>(bytes, kSignature.size()).fileSize);
+    file += bytes;
+    return true;
+  });
+  return isWritten ? file : std::string();
+} catch (const std::bad_alloc&) {
+  return {};
+}
+
+bool WriteBmp(const Pixmap& pixels, int bitsPerPixel, const std::function<bool(std::string_view bytes)>& write) {
   BITMAPINFO info;
   info.bmiHeader = {
       .biWidth = pixels.Size().cx, .biHeight = pixels.Size().cy, .biBitCount = static_cast<WORD>(bitsPerPixel)};
   const std::size_t infoSize = sizeof info.bmiHeader + PaletteSize(info.bmiHeader) * sizeof(Pixel);
   const std::size_t bitsOffset = kInfoStart + infoSize;
-  std::string file(bitsOffset + DibSize(info.bmiHeader), '\0');
-  if (!ToDib(pixels, info, &file[bitsOffset])) return {};
-
-  const FileHeader header{.fileSize = static_cast<DWORD>(file.size()), .bitsOffset = static_cast<DWORD>(bitsOffset)};
-  std::memcpy(file.data(), kSignature.data(), kSignature.size());
-  std::memcpy(&file[kSignature.size()], &header, sizeof header);
-  std::memcpy(&file[kInfoStart], &info, infoSize);
-  return file;
+  const FileHeader header{.fileSize = static_cast<DWORD>(bitsOffset + DibSize(info.bmiHeader)),
+                          .bitsOffset = static_cast<DWORD>(bitsOffset)};
+  bool isStarted = false;
+  return ToDibRows(pixels, info, [&](std::string_view row) {
+    // The colour table is known only now.
+    if (!std::exchange(isStarted, true)) {
+      char head[kInfoStart + sizeof info];
+      std::memcpy(head, kSignature.data(), kSignature.size());
+      std::memcpy(head + kSignature.size(), &header, sizeof header);
+      std::memcpy(head + kInfoStart, &info, infoSize);
+      if (!write({head, bitsOffset})) return false;
+    }
+    return write(row);
+  });
 }
 
 }  // namespace dqv

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <span>
+#include <string>
 
 namespace dqv {
 namespace {
@@ -171,12 +172,23 @@ Pixmap FromDib(const BITMAPINFO& info, const void* bits, std::size_t size) {
 }
 
 bool ToDib(const Pixmap& pixels, BITMAPINFO& info, void* bits) {
+  if (bits == nullptr) return false;
+  auto* to = static_cast<char*>(bits);
+  return ToDibRows(pixels, info, [&](std::string_view row) {
+    to = std::copy(row.begin(), row.end(), to);
+    return true;
+  });
+}
+
+bool ToDibRows(const Pixmap& pixels, BITMAPINFO& info, const std::function<bool(std::string_view row)>& take) {
   const BITMAPINFOHEADER& header = info.bmiHeader;
   const bool isWritable = DibSize(header) > 0 && header.biCompression == BI_RGB && header.biBitCount != 16;
-  if (bits == nullptr || !isWritable || SizeOf(header) != pixels.Size()) return false;
+  if (!isWritable || SizeOf(header) != pixels.Size()) return false;
   if (header.biBitCount <= 8) FillStandardPalette({info.bmiColors, 1U << header.biBitCount});
+  std::string row(RowSize(header), '\0');
   for (int y = 0; y < pixels.Size().cy; ++y) {
-    WriteRow(info, StoredRow(pixels, header, y), static_cast<BYTE*>(bits) + y * RowSize(header));
+    WriteRow(info, StoredRow(pixels, header, y), reinterpret_cast<BYTE*>(row.data()));
+    if (!take(row)) return false;
   }
   return true;
 }

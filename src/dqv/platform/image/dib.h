@@ -3,6 +3,8 @@
 // Device-independent bitmaps: pixels as plain bytes, each row padded to a multiple of four.
 
 #include <cstddef>
+#include <functional>
+#include <string_view>
 
 #include "dqv/platform/image/pixmap.h"
 
@@ -43,5 +45,9 @@ DQV_API Pixmap FromDib(const BITMAPINFO& info, const void* bits, std::size_t siz
 /// Writes `DibSize` bytes, uncompressed. Up to 8 bits a pixel it fills the colour table with the standard palette and
 /// takes the nearest colour. False unless the header gives the pixmap's size and 1, 4, 8, 24 or 32 bits.
 DQV_API bool ToDib(const Pixmap& pixels, BITMAPINFO& info, void* bits);
+/// The same a row at a time, in the order in which they are stored, so that no block of the whole picture is needed.
+/// The colour table is filled before the first row. The row's bytes live until the next call, and `take` ends the
+/// walk, as a failure, by answering false.
+DQV_API bool ToDibRows(const Pixmap& pixels, BITMAPINFO& info, const std::function<bool(std::string_view row)>& take);
 
 }  // namespace dqv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 namespace dqv {
 namespace {
@@ -34,7 +35,11 @@ Pixmap::Pixmap(CSize size) {
   // Large blocks come zeroed from the system, so calloc touches no page.
   void* memory = std::calloc(std::max(size.cx * size.cy, 1), sizeof(Pixel));
   if (memory == nullptr) return;
-  pixels_.reset(static_cast<Pixel*>(memory), std::free);
+  try {
+    pixels_.reset(static_cast<Pixel*>(memory), std::free);
+  } catch (const std::bad_alloc&) {
+    return;  // The block has been freed.
+  }
   size_ = size;
 }
 

@@ -1,7 +1,10 @@
 #include "dqv/web/internal/platformreply.h"
 
+#include <new>
 #include <pugixml.hpp>
+#include <unordered_set>
 
+#include "dqv/core/fsystemapi.h"
 #include "dqv/core/internal/json.h"
 #include "dqv/core/stringsplit.h"
 #include "dqv/platform/base/internal/text.h"
@@ -12,14 +15,34 @@ namespace {
 
 constexpr int kDefaultLinkType = 121;
 constexpr int kDefaultChannelCount = 4;
+constexpr int kHighestPort = 65535;
+/// Of a reply of the newer platform, line ends left out.
+constexpr std::size_t kLongestRecord = 102'400;
+
+bool IsPort(int port) { return port >= 0 && port <= kHighestPort; }
+
+/// Nothing for a number that names no port; the default for a value that is no number.
+std::optional<int> JsonPort(const Json::Value& value) {
+  if (value.isNumeric()) {
+    const double number = value.asDouble();
+    return number >= 0 && number <= kHighestPort ? std::optional(static_cast<int>(number)) : std::nullopt;
+  }
+  const int port = JsonInt(value, SDataDeviceInfo::kDefaultServerPort);
+  return IsPort(port) ? std::optional(port) : std::nullopt;
+}
+
+void TraceBadPort(const CString& recorderId) {
+  CFSystemApi::Trace("\nQv_CenterData: recorder %s is not imported, as its forwarding port is none ", recorderId);
+}
 
 /// All text of an XML document, with its entities decoded. Nothing for a web page.
 std::optional<std::string> XmlText(std::string_view reply) {
   pugi::xml_document document;
-  if (!document.load_buffer(reply.data(), reply.size(), pugi::parse_default, pugi::encoding_utf8) ||
-      EqualsNoCase(document.document_element().name(), "html")) {
-    return std::nullopt;
-  }
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(reply.data(), reply.size(), pugi::parse_default, pugi::encoding_utf8);
+  // Missing memory is no fault of the reply, and is reported as such.
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  if (!parsed || EqualsNoCase(document.document_element().name(), "html")) return std::nullopt;
   std::string text;
   document.find_node([&](pugi::xml_node node) {
     text += node.value();
@@ -29,10 +52,16 @@ std::optional<std::string> XmlText(std::string_view reply) {
 }
 
 bool ReadTable(std::string_view reply, const CString& idColumn, CStringSplit& table) {
-  const std::optional<std::string> text = XmlText(reply);
-  if (!text || !IsValidUtf8(*text)) return false;
-  table.Init(Utf8ToAnsi(Utf8View(*text)));
-  return text->empty() || table.GetColoum(idColumn) >= 0;
+  CString text;
+  {
+    // Each form of the text goes as soon as the next is made, so that a long table is not held in all of them.
+    const std::optional<std::string> utf8 = XmlText(reply);
+    if (!utf8 || !IsValidUtf8(*utf8)) return false;
+    text = Utf8ToAnsi(Utf8View(*utf8));
+  }
+  const bool isEmpty = text.IsEmpty();
+  table.Init(std::move(text));
+  return isEmpty || table.GetColoum(idColumn) >= 0;
 }
 
 /// Calls `take(id, table, row)` for each row that has an id.
@@ -47,8 +76,14 @@ bool ForEachRow(std::string_view reply, const CString& idColumn, const Take& tak
   return true;
 }
 
-/// The null value when the reply holds no object.
+/// The null value when the reply holds no object. A reply holds one record, and one longer than any record can be is
+/// refused before it costs a tree of values.
 Json::Value ReadObject(std::string_view reply) {
+  if (reply.size() >= kLongestRecord) {
+    CFSystemApi::Trace("\nQv_CenterData: a reply of %d bytes is refused, as one record takes less than %d ",
+                       static_cast<long long>(reply.size()), static_cast<int>(kLongestRecord));
+    return {};
+  }
   const bool isXml = reply.find('<') < reply.find('{');
   const std::string text = isXml ? XmlText(reply).value_or("") : std::string(reply);
   const std::size_t first = text.find('{');
@@ -117,7 +152,10 @@ class FleetBuilder {
 bool ImportGroupTable(std::string_view reply, CQvDataInfo& store) {
   std::vector<TreeLink> links;
   std::vector<CString> names;
+  // The store would refuse a second group of an id, so only the first of each is kept.
+  std::unordered_set<std::string> ids;
   const bool isRead = ForEachRow(reply, "GroupID", [&](const CString& id, const CStringSplit& table, int row) {
+    if (store.m_dataGroup.Find(id) != nullptr || !ids.insert(id.Bytes()).second) return;
     links.push_back({id, table.GetRecordDataCString(row, "GroupFatherName")});
     names.push_back(table.GetRecordDataCString(row, "GroupName"));
   });
@@ -136,10 +174,12 @@ bool ImportCarTable(std::string_view reply, CQvDataInfo& store) {
 bool ImportRecorderTable(std::string_view reply, CQvDataInfo& store) {
   FleetBuilder fleet(store);
   return ForEachRow(reply, "TerminalID", [&](const CString& id, const CStringSplit& table, int row) {
+    const int port = table.GetData(row, "TransmitPort", SDataDeviceInfo::kDefaultServerPort);
+    if (!IsPort(port)) return TraceBadPort(id);
     fleet.AddRecorder(id, table.GetRecordDataCString(row, "CarLicense"),
                       {.type = table.GetData(row, "LinkType", kDefaultLinkType),
                        .serverIp = table.GetRecordDataCString(row, "TransmitIP"),
-                       .serverPort = table.GetData(row, "TransmitPort", SDataDeviceInfo::kDefaultServerPort),
+                       .serverPort = port,
                        .channelCount = table.GetData(row, "ChannelCount", kDefaultChannelCount)});
   });
 }
@@ -165,12 +205,17 @@ bool ImportVehicle(std::string_view reply, CQvDataInfo& store) {
   const CString carId = ResultText(root, "CarLicence");
   const CString recorderId = ResultText(root, "DeviceID");
   if (carId.IsEmpty() || recorderId.IsEmpty()) return false;
+  const std::optional<int> port = JsonPort(ResultMember(root, "TransmitPort"));
+  if (!port) {
+    TraceBadPort(recorderId);
+    return false;
+  }
   FleetBuilder fleet(store);
   fleet.AddCar(carId, "", ResultText(root, "GroupID"));
   fleet.AddRecorder(recorderId, carId,
                     {.type = kDefaultLinkType,
                      .serverIp = ResultText(root, "TransmitIP"),
-                     .serverPort = JsonInt(ResultMember(root, "TransmitPort"), SDataDeviceInfo::kDefaultServerPort),
+                     .serverPort = *port,
                      .channelCount = kDefaultChannelCount});
   return true;
 }

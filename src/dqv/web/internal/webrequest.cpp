@@ -3,6 +3,7 @@
 #include "dqv/core/internal/json.h"
 #include "dqv/platform/net/internal/url.h"
 #include "dqv/web/fhttpsend.h"
+#include "dqv/web/internal/httpget.h"
 
 namespace dqv {
 
@@ -10,6 +11,13 @@ CString Fetch(const CString& url) {
   CString content;
   CString message;
   CFHttpSend::GetContent(url, "", content, message);
+  return content;
+}
+
+CString Fetch(const CString& url, HttpClient& client, const HttpTimeouts& timeouts) {
+  CString content;
+  CString message;
+  GetContentThrough(client, timeouts, url, "", content, message);
   return content;
 }
 

@@ -153,9 +153,11 @@ GifFrames SplitGif(std::string_view file, std::size_t most) {
     }
     rest.remove_prefix(size);
   }
-  if ((result.screen.cx == 0 || result.screen.cy == 0) && !result.frames.empty()) {
-    const CRect& first = result.frames[0].place;
-    result.screen = {first.right, first.bottom};
+  if (result.screen.cx == 0 || result.screen.cy == 0) {
+    result.screen = {};
+    for (const GifFrame& frame : result.frames) {
+      result.screen = {std::max(result.screen.cx, frame.place.right), std::max(result.screen.cy, frame.place.bottom)};
+    }
   }
   return result;
 }
@@ -180,6 +182,7 @@ Pixmap DecodeGifFrame(const GifFrame& frame) try {
 }
 
 Pixmap DecodeGifPicture(const GifFrame& frame, CSize screen) {
+  if (screen.cx <= 0 || screen.cy <= 0) return {};
   const Pixmap pixels = DecodeGifFrame(frame);
   if (!pixels || frame.place == CRect({}, screen)) return pixels;
   const Pixmap picture(screen);
