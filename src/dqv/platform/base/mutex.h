@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <ratio>
 #include <type_traits>
@@ -77,6 +78,10 @@ class CAPABILITY("mutex") BasicMutex {
   void lock() ACQUIRE() { mutex_.lock(); }
   void unlock() RELEASE() { mutex_.unlock(); }
   bool try_lock() DQV_THREAD_ANNOTATION(try_acquire_capability(true)) { return mutex_.try_lock(); }
+
+  /// Only in the child of a `fork`, whose one thread may not take the mutex as its own, or finds it held by a thread
+  /// that the child does not have: leaves it unlocked, whoever held it.
+  void RenewInForkChild() NO_THREAD_SAFETY_ANALYSIS { std::construct_at(&mutex_); }
 
  private:
   friend class ConditionVariable;

@@ -1,5 +1,7 @@
 #include "dqv/platform/base/trace.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <fstream>
 #include <utility>
@@ -21,9 +23,17 @@ struct Tracer {
   TraceSink sink GUARDED_BY(mutex);
 };
 
+constinit Tracer* theTracer = nullptr;
+
 Tracer& TheTracer() {
   // Never destroyed: static destructors and detached workers still trace while the process ends.
-  static Tracer& tracer = *new Tracer;
+  static Tracer& tracer = []() -> Tracer& {
+    theTracer = new Tracer;
+    // A thread that the child of a fork does not have may have been inside the sink. The sink stays; the lock is not
+    // taken before the fork, since a sink may take its time.
+    pthread_atfork(nullptr, nullptr, [] { theTracer->mutex.RenewInForkChild(); });
+    return *theTracer;
+  }();
   return tracer;
 }
 

@@ -1,5 +1,6 @@
 #include "dqv/platform/base/internal/profile.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -50,7 +51,14 @@ class ProfileCache {
  public:
   static ProfileCache& Instance() {
     // Never destroyed: workers may read settings while the process ends.
-    static ProfileCache& cache = *new ProfileCache;
+    static ProfileCache& cache = []() -> ProfileCache& {
+      theCache = new ProfileCache;
+      // The lock is held only for moments, so the child of a fork can have it, and a whole table.
+      pthread_atfork([]() NO_THREAD_SAFETY_ANALYSIS { theCache->mutex_.Lock(); },
+                     []() NO_THREAD_SAFETY_ANALYSIS { theCache->mutex_.Unlock(); },
+                     []() NO_THREAD_SAFETY_ANALYSIS { theCache->mutex_.Unlock(); });
+      return *theCache;
+    }();
     return cache;
   }
 
@@ -84,6 +92,7 @@ class ProfileCache {
 
  private:
   static constexpr std::size_t kMostFiles = 64;
+  static inline constinit ProfileCache* theCache = nullptr;
 
   struct File {
     FileVersion version;
