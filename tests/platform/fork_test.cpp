@@ -5,6 +5,7 @@
 #include <latch>
 
 #include "dqv/platform/base/internal/process.h"
+#include "dqv/platform/base/internal/profile.h"
 #include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/wnd.h"
@@ -51,7 +52,11 @@ enum Failure {
   kProgramLeftAZombie = 4,
   kTraceNotWritten = 8,
   kPostNotDelivered = 16,
+  kProfileNotRead = 32,
 };
+
+/// A settings file that other threads read, too.
+CString profile;
 
 int CheckChild(Counter& window) {
   alarm(20);
@@ -68,6 +73,8 @@ int CheckChild(Counter& window) {
   window.PostMessage(kFromChild);
   if (!PumpMessagesUntil([&] { return window.fromChild == 1; }, 10s)) failures |= kPostNotDelivered;
   window.PostMessage(kFromChild);  // Left waiting, which must not show in the parent's queue.
+  const Profile::Entry* entry = ReadProfile(profile)->FindEntry("s", "k");
+  if (entry == nullptr || entry->value != "v") failures |= kProfileNotRead;
   return failures;
 }
 
@@ -83,6 +90,8 @@ int ForkAndCheck(Counter& window) {
 // The child of a fork has only the thread that forked. It waits for its own programs, counts no thread of its parent's,
 // and finds free every lock that another thread held, while it leaves its parent's waiter and queue alone.
 TEST(Fork, TheChildStartsAfreshWithThreadsProgramsTracesAndMessages) {
+  const test::ScratchFolder folder;
+  profile = folder.Write("settings.ini", "[s]\nk=v\n");
   StartProgram({"true"}).wait();  // The waiter thread runs from now on.
   std::latch stop(1);
   LetRunOn(StartThread([&] { stop.wait(); }));
@@ -125,6 +134,9 @@ TEST(Fork, TheChildStartsAfreshWithThreadsProgramsTracesAndMessages) {
   });
   std::jthread starter([&] {
     while (!isDone) StartProgram({"true"}).wait();
+  });
+  std::jthread reader([&] {
+    while (!isDone) ReadProfile(profile);
   });
   for (int round = 0; round < 30 && !HasFailure(); ++round) EXPECT_EQ(ForkAndCheck(window), 0) << round;
   isDone = true;

@@ -1,6 +1,5 @@
 #include "dqv/platform/base/internal/profile.h"
 
-#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/fork.h"
 #include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
@@ -49,16 +49,11 @@ struct FileVersion {
 
 class ProfileCache {
  public:
+  ProfileCache() { KeepWholeAcrossFork(mutex_); }
+
   static ProfileCache& Instance() {
     // Never destroyed: workers may read settings while the process ends.
-    static ProfileCache& cache = []() -> ProfileCache& {
-      theCache = new ProfileCache;
-      // The lock is held only for moments, so the child of a fork can have it, and a whole table.
-      pthread_atfork([]() NO_THREAD_SAFETY_ANALYSIS { theCache->mutex_.Lock(); },
-                     []() NO_THREAD_SAFETY_ANALYSIS { theCache->mutex_.Unlock(); },
-                     []() NO_THREAD_SAFETY_ANALYSIS { theCache->mutex_.Unlock(); });
-      return *theCache;
-    }();
+    static ProfileCache& cache = *new ProfileCache;
     return cache;
   }
 
@@ -92,7 +87,6 @@ class ProfileCache {
 
  private:
   static constexpr std::size_t kMostFiles = 64;
-  static inline constinit ProfileCache* theCache = nullptr;
 
   struct File {
     FileVersion version;
