@@ -93,7 +93,7 @@ TEST(Fork, TheChildStartsAfreshWithThreadsProgramsTracesAndMessages) {
   const test::ScratchFolder folder;
   profile = folder.Write("settings.ini", "[s]\nk=v\n");
   ASSERT_NE(ReadProfile(profile)->FindEntry("s", "k"), nullptr);  // A fork can wait for no first use to end.
-  StartProgram({"true"}).wait();  // The waiter thread runs from now on.
+  StartProgram({"true"}).wait();                                  // The waiter thread runs from now on.
   std::latch stop(1);
   LetRunOn(StartThread([&] { stop.wait(); }));
   ASSERT_EQ(ThreadsRunningOn(), 1);
