@@ -117,14 +117,18 @@ TEST(Fork, TheChildStartsAfreshWithThreadsProgramsTracesAndMessages) {
   }
   EXPECT_TRUE(Within(10s, [] { return ThreadsRunningOn() == 0; }));
 
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "This sanitizer's allocator does not keep its own locks whole across a fork.";
+#endif
   // Posts and programs of other threads may hold their locks at any moment.
   std::atomic<bool> isDone = false;
+  std::atomic<bool> isPosterDone = false;
   std::atomic<Counter*> busy = nullptr;
   std::jthread receiver([&] {
     Counter other;
     other.Create();
     busy = &other;
-    PumpMessagesUntil([&] { return isDone.load(); }, 10min);
+    PumpMessagesUntil([&] { return isPosterDone.load(); }, 10min);
   });
   std::jthread poster([&] {
     while (busy == nullptr) std::this_thread::yield();
@@ -142,7 +146,9 @@ TEST(Fork, TheChildStartsAfreshWithThreadsProgramsTracesAndMessages) {
   for (int round = 0; round < 30 && !HasFailure(); ++round) EXPECT_EQ(ForkAndCheck(window), 0) << round;
   isDone = true;
   poster.join();
-  busy.load()->PostMessage(WM_USER);  // Wakes the receiver, which then finds that it is done.
+  const HWND receiving = busy.load()->GetSafeHwnd();
+  isPosterDone = true;
+  PostMessage(receiving, WM_USER);  // Wakes the receiver, which then finds that it is done.
 }
 
 }  // namespace
