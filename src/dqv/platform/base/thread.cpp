@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 
@@ -27,7 +28,8 @@ struct Threads {
   int runningOn GUARDED_BY(mutex) = 0;
 };
 
-constinit Threads* theThreads = nullptr;
+// Set before the fork step is registered, and read by it in whichever thread forks.
+constinit std::atomic<Threads*> theThreads = nullptr;
 
 Threads& TheThreads() {
   // Never destroyed, since a thread that runs on may end after the globals.
@@ -35,8 +37,8 @@ Threads& TheThreads() {
     theThreads = new Threads;
     // The child of a fork has none of its parent's threads, so it starts with an empty list. What the old one held is
     // left as it was, since one of those threads may have been changing it.
-    pthread_atfork(nullptr, nullptr, [] { std::construct_at(theThreads); });
-    return *theThreads;
+    pthread_atfork(nullptr, nullptr, [] { std::construct_at(theThreads.load()); });
+    return *theThreads.load();
   }();
   return threads;
 }

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <utility>
@@ -23,7 +24,8 @@ struct Tracer {
   TraceSink sink GUARDED_BY(mutex);
 };
 
-constinit Tracer* theTracer = nullptr;
+// Set before the fork step is registered, and read by it in whichever thread forks.
+constinit std::atomic<Tracer*> theTracer = nullptr;
 
 Tracer& TheTracer() {
   // Never destroyed: static destructors and detached workers still trace while the process ends.
@@ -31,8 +33,8 @@ Tracer& TheTracer() {
     theTracer = new Tracer;
     // A thread that the child of a fork does not have may have been inside the sink. The sink stays; the lock is not
     // taken before the fork, since a sink may take its time.
-    pthread_atfork(nullptr, nullptr, [] { theTracer->mutex.RenewInForkChild(); });
-    return *theTracer;
+    pthread_atfork(nullptr, nullptr, [] { theTracer.load()->mutex.RenewInForkChild(); });
+    return *theTracer.load();
   }();
   return tracer;
 }

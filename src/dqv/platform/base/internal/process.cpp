@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -198,7 +199,8 @@ class Reaper {
     entries_.erase(found);
   }
 
-  static inline constinit Reaper* forkable = nullptr;
+  // Read by the fork steps in whichever thread forks.
+  static inline constinit std::atomic<Reaper*> forkable = nullptr;
 
   // Replaced only in the child of a fork, before it has a thread that could read it.
   Descriptor wake_{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};

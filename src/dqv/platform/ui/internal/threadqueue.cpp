@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "dqv/platform/ui/wnd.h"
@@ -28,14 +29,15 @@ struct WindowTable {
   std::vector<ThreadQueue*> lockedForFork GUARDED_BY(mutex);
 };
 
-constinit WindowTable* theWindows = nullptr;
+// Set before the fork steps are registered, and read by them in whichever thread forks.
+constinit std::atomic<WindowTable*> theWindows = nullptr;
 
 WindowTable& Windows() {
   // Never destroyed: a client's static window may outlive it otherwise.
   static WindowTable& table = []() -> WindowTable& {
     theWindows = new WindowTable;
     pthread_atfork(ThreadQueue::LockForFork, ThreadQueue::UnlockAfterFork, ThreadQueue::StartAfreshInForkChild);
-    return *theWindows;
+    return *theWindows.load();
   }();
   return table;
 }
