@@ -192,7 +192,7 @@ void ThreadQueue::LockForFork() NO_THREAD_SAFETY_ANALYSIS {
   queues.clear();
   for (const auto& [handle, entry] : table->entries) queues.push_back(entry.queue.get());
   std::ranges::sort(queues);
-  queues.erase(std::ranges::unique(queues).begin(), queues.end());
+  queues.erase(std::unique(queues.begin(), queues.end()), queues.end());
   for (ThreadQueue* queue : queues) queue->mutex_.Lock();
 }
 
