@@ -13,6 +13,9 @@ extern "C" DQV_API const char* __tsan_default_suppressions() {
 // its leak check crashes. Without the guess it still scans those blocks, as the allocations that they are.
 extern "C" DQV_API const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
+// A test forks a process that has threads, and its child starts threads of its own.
+extern "C" DQV_API const char* __tsan_default_options() { return "die_after_fork=0"; }
+
 int main(int argc, char** argv) {
   // No test may open a window on the developer's screen.
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(variable);

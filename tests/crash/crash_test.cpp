@@ -202,12 +202,17 @@ TEST_F(Crash, FallsBackToTheTemporaryFolderAndFollowsNoLink) {
   EXPECT_EQ(Run("null").status, kCrashStatus);
 }
 
+// The stopped threads go on once the files are written, so that the sanitizer can have a lock that one of them held.
 TEST_F(Crash, SanitizerAddsItsOwnReport) {
   if (!kSanitized) GTEST_SKIP() << "Needs a sanitizer build.";
-  const test::ProcessResult result = Run("null", "exitcode=42");
-  EXPECT_EQ(result.status, 42);
-  EXPECT_THAT(result.output, ContainsRegex("Sanitizer: SEGV.*WriteToNull"));
-  EXPECT_THAT(Report(), HasSubstr("victim::WriteToNull"));
+  for (const char* way : {"null", "loader_busy"}) {
+    SCOPED_TRACE(way);
+    fs::remove(folder_.Native("v1.0/victim.rpt"));
+    const test::ProcessResult result = Run(way, "exitcode=42");
+    EXPECT_EQ(result.status, 42);
+    EXPECT_THAT(result.output, ContainsRegex("Sanitizer: SEGV.*WriteToNull"));
+    EXPECT_THAT(Report(), HasSubstr("victim::WriteToNull"));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Crashes in the way that its first argument names.
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
 #include <malloc.h>
@@ -75,6 +76,24 @@ void CrashWhileLoaderIsLocked() {
   static std::latch locked(1);
   StartBystander([] {
     dl_iterate_phdr([](dl_phdr_info*, std::size_t, void*) -> int { locked.count_down(), WaitForever(); }, nullptr);
+  });
+  locked.wait();
+  Crash();
+}
+
+/// While another thread holds the loader's lock, as one that opens or closes a library does for a moment, and after a
+/// library was opened, which has a sanitizer read the list of modules again.
+void CrashWhileLoaderIsBusy() {
+  static std::latch locked(1);
+  StartBystander([] {
+    dlopen(DQV_LOADED_MODULE, RTLD_NOW);
+    dl_iterate_phdr(
+        [](dl_phdr_info*, std::size_t, void*) -> int {
+          locked.count_down();
+          while (access("victim.rpt", F_OK) != 0) std::this_thread::sleep_for(50us);
+          return 1;
+        },
+        nullptr);
   });
   locked.wait();
   Crash();
@@ -157,6 +176,7 @@ const std::map<std::string, void (*)()> kWays = {
     {"two_threads", CrashOnTwoThreads},
     {"allocator_lock", CrashInsideAllocator},
     {"loader_lock", CrashWhileLoaderIsLocked},
+    {"loader_busy", CrashWhileLoaderIsBusy},
     {"time_zone_lock", CrashWhileTimeZoneIsLocked},
     {"smashed_stack", CrashWithSmashedStack},
     {"no_descriptors", CrashWithoutDescriptors},

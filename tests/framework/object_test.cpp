@@ -1,3 +1,6 @@
+#include <climits>
+#include <random>
+
 #include "dqv/framework/classregistry.h"
 #include "dqv/store/schema.h"
 #include "testing.h"
@@ -248,6 +251,130 @@ TEST(List, HidesOtherClassesAndLeavesThemOutOfACopy) {
   EXPECT_THAT(IdsOf(*copy), ElementsAre(0, 5, 6));
   EXPECT_NE(copy->GetAt(0), list.GetAt(0));
   EXPECT_EQ(list.Insert(stranger, -1), -1);
+}
+
+/// What a list does, in the plainest form: it numbers what it is given, and refuses an object that it holds already or
+/// whose new id a visible item has.
+class ListModel {
+ public:
+  struct Item {
+    IDVRObject* object;
+    int id;
+    bool isVisible;
+  };
+
+  int Insert(IDVRObject* object, bool isVisible, int brought, int beforeId) {
+    highest_ = brought != -1 && static_cast<unsigned>(brought) > static_cast<unsigned>(highest_)
+                   ? brought
+                   : static_cast<int>(static_cast<unsigned>(highest_) + 1);
+    const auto held = std::ranges::find(items_, object, &Item::object);
+    if (held != items_.end()) held->id = highest_;
+    const Item* sameId = Find(highest_);
+    if (held != items_.end() || (sameId != nullptr && sameId->isVisible)) return -1;
+    const auto before = std::ranges::find(items_, beforeId, &Item::id);
+    const auto at = items_.insert(beforeId == -1 ? items_.end() : before, {object, highest_, isVisible});
+    return static_cast<int>(at - items_.begin());
+  }
+  const Item* Find(int id) const {
+    const auto found = std::ranges::find(items_, id, &Item::id);
+    return found != items_.end() ? &*found : nullptr;
+  }
+  void RemoveAt(std::size_t index) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index)); }
+  void RemoveAll() {
+    items_.clear();
+    highest_ = -1;
+  }
+  std::vector<Item>& Items() { return items_; }
+
+ private:
+  std::vector<Item> items_;
+  int highest_ = -1;
+};
+
+TEST(List, HoldsAnObjectOnceWhateverItsId) {
+  {
+    WCDataGroupInfo list;
+    WSDataGroupInfo* again = NewGroup(1);
+    for (IDVRObject* item : std::array<IDVRObject*, 4>{new WS_ddddddddddddddddd, again, NewGroup(-2), NewGroup(-1)}) {
+      list.Insert(item, -1);
+    }
+    EXPECT_EQ(list.Insert(again, -1), -1);
+    EXPECT_EQ(list.GetCount(), 4);
+  }
+
+  // Random sequences of public calls, among them ids changed behind the list's back, against the model.
+  constexpr std::array kIds = {-1, -1, -1, -2, 0, 1, 2, 3, 7, INT_MAX, INT_MIN};
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t count) {
+      return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    WCDataGroupInfo list;
+    ListModel model;
+    std::vector<ListModel::Item>& items = model.Items();
+    const auto anyId = [&] {
+      return items.empty() || pick(3) == 0 ? kIds[pick(kIds.size())] : items[pick(items.size())].id;
+    };
+    for (int step = 0; step < 60 && !HasFailure(); ++step) {
+      switch (pick(8)) {
+        case 0:
+        case 1:
+        case 2: {
+          const bool isVisible = pick(4) != 0;
+          IDVRObject* object = isVisible ? static_cast<IDVRObject*>(new WSDataGroupInfo) : new WS_ddddddddddddddddd;
+          const int brought = kIds[pick(kIds.size())];
+          const int before = pick(2) == 0 ? -1 : anyId();
+          object->SetObjectId(brought);
+          const int index = list.Insert(object, before);
+          EXPECT_EQ(index, model.Insert(object, isVisible, brought, before));
+          if (index < 0) delete object;  // The caller keeps what the list refused.
+          break;
+        }
+        case 3:
+          if (!items.empty()) {
+            const ListModel::Item item = items[pick(items.size())];
+            const int before = pick(2) == 0 ? -1 : anyId();
+            EXPECT_EQ(list.Insert(item.object, before), model.Insert(item.object, item.isVisible, item.id, before));
+          }
+          break;
+        case 4:
+          if (!items.empty()) {
+            ListModel::Item& item = items[pick(items.size())];
+            item.id = anyId();
+            item.object->SetObjectId(item.id);
+          }
+          break;
+        case 5: {
+          const int id = anyId();
+          const ListModel::Item* found = model.Find(id);
+          EXPECT_EQ(list.FindByObjectId(id), found != nullptr && found->isVisible ? found->object : nullptr);
+          const std::size_t index = found != nullptr ? static_cast<std::size_t>(found - items.data()) : 0;
+          EXPECT_EQ(list.RemoveByObjectId(id), found != nullptr);
+          if (found != nullptr) model.RemoveAt(index);
+          break;
+        }
+        case 6:
+          if (!items.empty()) {
+            const std::size_t index = pick(items.size());
+            EXPECT_TRUE(pick(2) == 0 ? list.Remove(items[index].object) : list.RemoveAt(static_cast<int>(index)));
+            model.RemoveAt(index);
+          }
+          break;
+        default:
+          if (pick(4) == 0) {
+            list.RemoveAll();
+            model.RemoveAll();
+          }
+      }
+      ASSERT_EQ(list.GetCount(), static_cast<int>(items.size()));
+      for (std::size_t index = 0; index < items.size(); ++index) {
+        const IDVRObject* item = list.IDVRObjectListImp::GetAt(static_cast<int>(index));
+        ASSERT_EQ(item, items[index].object);
+        ASSERT_EQ(item->GetObjectId(), items[index].id);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ TEST(MapLayers, EachSearchUsesItsOwnIdAndTheFirstMatch) {
   layers.AddData(NewLayer("L", "1"));
   layers.AddData(NewLayer("L", "2"));
   CLayerInfo* second = layers.GetAt(2);
+  EXPECT_EQ(layers.AddData(second), 1);  // Held already, so not taken a second time, which would delete it twice.
+  EXPECT_EQ(layers.GetCount(), 3);
   EXPECT_FALSE(layers.GetAt(-1) || layers.GetAt(3) || layers.GetDataByIndex((1L << 32) + 1) || layers.GetData("l"));
   EXPECT_EQ(layers.GetLayerInfoByChDisplayName("ch2"), second);
   EXPECT_FALSE(layers.GetLayerInfoByChDisplayName("shown") || layers.GetLayerInfoByChDisplayName(nullptr));

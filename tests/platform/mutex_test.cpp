@@ -40,5 +40,44 @@ TEST(ConditionVariable, APredicateThatThrowsLeavesTheMutexWithTheCaller) {
   }
 }
 
+// `max()` is how a caller asks to wait for ever: such a wait ends only when the predicate holds.
+TEST(ConditionVariable, ATimeOutPastTheClocksRangeWaitsForEver) {
+  Mutex mutex;
+  ConditionVariable changed;
+  bool isSet = false;
+  const std::function<bool()> waits[] = {
+      [&]() NO_THREAD_SAFETY_ANALYSIS {
+        return changed.WaitFor(mutex, std::chrono::milliseconds::max(), [&] { return isSet; });
+      },
+      [&]() NO_THREAD_SAFETY_ANALYSIS {
+        return changed.WaitFor(mutex, std::chrono::hours::max(), [&] { return isSet; });
+      },
+      [&]() NO_THREAD_SAFETY_ANALYSIS {
+        return changed.WaitFor(mutex, std::chrono::duration<double>(1e300), [&] { return isSet; });
+      },
+  };
+  for (const auto& wait : waits) {
+    isSet = false;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread setter([&] {
+      std::this_thread::sleep_for(100ms);
+      const MutexLock lock(mutex);
+      isSet = true;
+      changed.NotifyAll();
+    });
+    {
+      const MutexLock lock(mutex);
+      EXPECT_TRUE(wait());
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+    setter.join();
+  }
+
+  // A time-out before the clock's range only asks the predicate.
+  const MutexLock lock(mutex);
+  EXPECT_FALSE(changed.WaitFor(mutex, std::chrono::milliseconds::min(), [] { return false; }));
+  EXPECT_TRUE(changed.WaitFor(mutex, -1h, [] { return true; }));
+}
+
 }  // namespace
 }  // namespace dqv

@@ -65,6 +65,7 @@ CExceptionReport::~CExceptionReport() {
 
 long CExceptionReport::UnhandledExceptionFilter(const ExceptionPointers* crash) {
   if (pid_t nobody = 0; !reportingThread.compare_exchange_strong(nobody, gettid())) return kExecuteHandler;
+  HideFromThreadSanitizer();
 
   // Without a crash to describe, the files describe the caller.
   siginfo_t noInfo{};
@@ -75,6 +76,8 @@ long CExceptionReport::UnhandledExceptionFilter(const ExceptionPointers* crash) 
   BeginAttempts();
   WriteFiles(pointers);
   if (!HandOnToSanitizer(*pointers.info)) EndProcess();
+  // The sanitizer's report may need a lock that a stopped thread holds, such as the loader's.
+  ResumeThreads();
   return kContinueSearch;
 }
 

@@ -30,8 +30,8 @@ class DQV_API CExceptionReport {
   /// installs a handler of its own can call this from it, on the thread that crashed.
   ///
   /// Returns `kExecuteHandler` at once when an earlier crash is being reported, which will end the process. Returns
-  /// `kContinueSearch`, with both files written, when a sanitizer has its own report to add, which it does as soon as
-  /// the handler returns.
+  /// `kContinueSearch`, with both files written and the other threads let go, when a sanitizer has its own report to
+  /// add, which it does as soon as the handler returns.
   static long UnhandledExceptionFilter(const ExceptionPointers* crash);
 };
 

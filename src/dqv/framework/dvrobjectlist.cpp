@@ -61,11 +61,15 @@ int IDVRObjectListImp<Base>::Insert(IDVRObject* object, int beforeId) {
       brought != IDVRObject::kNoId && static_cast<unsigned>(brought) > static_cast<unsigned>(highestId_);
   highestId_ = keepsId ? brought : static_cast<int>(static_cast<unsigned>(highestId_) + 1);
 
+  // While the ids ascend, an item of ours is found under the id it brings; only a stranger need not be searched for.
   const bool isStranger = AreIdsAscending() && IndexOfId(brought) < 0;
   object->SetObjectId(highestId_);
   if (isStranger) checkedAt_ = renumberingCount;  // Its new number says nothing about our own items.
-  // The typed search does not see an item of another class, and taking that twice would delete it twice.
-  if (FindByObjectId(highestId_) != nullptr || IDVRObjectListImp::FindByObjectId(highestId_) == object) return -1;
+  // Neither search by id need find the object among ours, since another item may have the same id, and one that the
+  // typed search does not see. Taking it twice would delete it twice.
+  const bool isOurs =
+      !isStranger && std::ranges::find(items_, object, &std::unique_ptr<IDVRObject>::get) != items_.end();
+  if (isOurs || FindByObjectId(highestId_) != nullptr) return -1;
 
   const int before = beforeId == Base::kAtEnd ? -1 : IndexOfId(beforeId);
   const bool staysAscending = before < 0 && highestId_ >= (items_.empty() ? 0 : IdOf(items_.back()));

@@ -17,7 +17,10 @@ CDataMap2LayerInfo& CDataMap2LayerInfo::operator=(const CDataMap2LayerInfo& othe
 
 int CDataMap2LayerInfo::AddData(CLayerInfo* layer) {
   const CSmartLock lock(&m_cs);
-  layers_.Adopt(std::unique_ptr<CLayerInfo>(layer));
+  // A layer taken twice would be deleted twice.
+  if (layer == nullptr || layers_.IndexOf([&](const CLayerInfo& held) { return &held == layer; }) < 0) {
+    layers_.Adopt(std::unique_ptr<CLayerInfo>(layer));
+  }
   return 1;
 }
 

@@ -15,7 +15,7 @@ class DQV_API CDataMap2LayerInfo {
   CDataMap2LayerInfo(const CDataMap2LayerInfo& other) { *this = other; }
   CDataMap2LayerInfo& operator=(const CDataMap2LayerInfo& other);
 
-  /// Takes over a layer that came from `new`. Always 1.
+  /// Takes over a layer that came from `new`, unless it holds that layer already. Always 1.
   int AddData(CLayerInfo* layer);
 
   int GetCount() const;

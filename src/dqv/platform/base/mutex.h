@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <ratio>
 #include <type_traits>
 
 // Clang's thread-safety analysis (-Wthread-safety) checks these; to any other compiler they are nothing. `scripts/lint`
@@ -77,6 +79,10 @@ class CAPABILITY("mutex") BasicMutex {
   void unlock() RELEASE() { mutex_.unlock(); }
   bool try_lock() DQV_THREAD_ANNOTATION(try_acquire_capability(true)) { return mutex_.try_lock(); }
 
+  /// Only in the child of a `fork`, whose one thread may not take the mutex as its own, or finds it held by a thread
+  /// that the child does not have: leaves it unlocked, whoever held it.
+  void RenewInForkChild() NO_THREAD_SAFETY_ANALYSIS { std::construct_at(&mutex_); }
+
  private:
   friend class ConditionVariable;
 
@@ -128,11 +134,11 @@ class ConditionVariable {
   void Wait(Mutex& mutex, Predicate isDone) REQUIRES(mutex) {
     Adopting(mutex, [&](std::unique_lock<std::mutex>& lock) { changed_.wait(lock, std::move(isDone)); });
   }
-  /// What the predicate says in the end.
+  /// What the predicate says in the end. A time-out past the clock's range, such as `max()`, waits for ever.
   template <class Rep, class Period, class Predicate>
   bool WaitFor(Mutex& mutex, std::chrono::duration<Rep, Period> timeout, Predicate isDone) REQUIRES(mutex) {
-    return Adopting(
-        mutex, [&](std::unique_lock<std::mutex>& lock) { return changed_.wait_for(lock, timeout, std::move(isDone)); });
+    using Clock = std::chrono::steady_clock;
+    return WaitUntil(mutex, DeadlineAfter<Clock>(Clock::now(), timeout), std::move(isDone));
   }
   /// Returns on a notification, at the deadline, or for no reason at all.
   template <class Clock, class Duration>
@@ -147,6 +153,29 @@ class ConditionVariable {
   }
 
  private:
+  /// `timeout` after `now`, without overflow: the clock's last point when that lies beyond it, `now` for none at all.
+  template <class Clock, class Rep, class Period>
+  static typename Clock::time_point DeadlineAfter(typename Clock::time_point now,
+                                                  std::chrono::duration<Rep, Period> timeout) {
+    using Tick = typename Clock::duration;
+    using TimePoint = typename Clock::time_point;
+    if (timeout <= timeout.zero()) return now;
+    const Tick left = TimePoint::max() - now;
+    // Compared in the coarser of the two units, so that neither side is multiplied out of its range.
+    bool isBeyond = false;
+    if constexpr (std::is_floating_point_v<Rep>) {
+      // Not a number, too, is beyond.
+      isBeyond = !(std::chrono::duration<long double, typename Tick::period>(timeout).count() <
+                   static_cast<long double>(left.count()));
+    } else if constexpr (std::ratio_greater_v<Period, typename Tick::period>) {
+      using Coarse = std::chrono::duration<std::common_type_t<Rep, typename Tick::rep>, Period>;
+      isBeyond = Coarse(timeout) >= std::chrono::duration_cast<Coarse>(left);
+    } else {
+      isBeyond = std::chrono::duration_cast<Tick>(timeout) >= left;
+    }
+    return isBeyond ? TimePoint::max() : now + std::chrono::ceil<Tick>(timeout);
+  }
+
   /// Runs `wait` with a lock that adopts the caller's mutex and hands it back, also when a predicate throws.
   // The analysis cannot see through `std::unique_lock`.
   template <class Wait>

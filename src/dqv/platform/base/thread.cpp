@@ -1,7 +1,10 @@
 #include "dqv/platform/base/thread.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
+#include <atomic>
+#include <memory>
 #include <unordered_map>
 
 #include "dqv/platform/base/mutex.h"
@@ -25,9 +28,18 @@ struct Threads {
   int runningOn GUARDED_BY(mutex) = 0;
 };
 
+// Set before the fork step is registered, and read by it in whichever thread forks.
+constinit std::atomic<Threads*> theThreads = nullptr;
+
 Threads& TheThreads() {
   // Never destroyed, since a thread that runs on may end after the globals.
-  static Threads& threads = *new Threads;
+  static Threads& threads = []() -> Threads& {
+    theThreads = new Threads;
+    // The child of a fork has none of its parent's threads, so it starts with an empty list. What the old one held is
+    // left as it was, since one of those threads may have been changing it.
+    pthread_atfork(nullptr, nullptr, [] { std::construct_at(theThreads.load()); });
+    return *theThreads.load();
+  }();
   return threads;
 }
 
@@ -49,7 +61,10 @@ void internal::ThreadEnded(ThreadLife& life) {
   Threads& threads = TheThreads();
   const MutexLock lock(threads.mutex);
   life.hasEnded = true;
-  threads.running.erase(std::this_thread::get_id());
+  // In the child of a fork, the thread that forked may be one that the child's list never had.
+  const auto found = threads.running.find(std::this_thread::get_id());
+  if (found == threads.running.end() || found->second.get() != &life) return;
+  threads.running.erase(found);
   if (life.runsOn && --threads.runningOn == 0) threads.changed.NotifyAll();
 }
 

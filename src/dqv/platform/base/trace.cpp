@@ -1,5 +1,8 @@
 #include "dqv/platform/base/trace.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <utility>
@@ -21,9 +24,18 @@ struct Tracer {
   TraceSink sink GUARDED_BY(mutex);
 };
 
+// Set before the fork step is registered, and read by it in whichever thread forks.
+constinit std::atomic<Tracer*> theTracer = nullptr;
+
 Tracer& TheTracer() {
   // Never destroyed: static destructors and detached workers still trace while the process ends.
-  static Tracer& tracer = *new Tracer;
+  static Tracer& tracer = []() -> Tracer& {
+    theTracer = new Tracer;
+    // A thread that the child of a fork does not have may have been inside the sink. The sink stays; the lock is not
+    // taken before the fork, since a sink may take its time.
+    pthread_atfork(nullptr, nullptr, [] { theTracer.load()->mutex.RenewInForkChild(); });
+    return *theTracer.load();
+  }();
   return tracer;
 }
 

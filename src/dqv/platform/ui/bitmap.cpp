@@ -3,6 +3,7 @@
 #include <map>
 #include <new>
 
+#include "dqv/platform/base/internal/fork.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/image/bmpfile.h"
 #include "dqv/platform/ui/resource.h"
@@ -18,7 +19,11 @@ struct BitmapTable {
 
 BitmapTable& Bitmaps() {
   // Never destroyed: a client's static bitmap may outlive it otherwise.
-  static BitmapTable& table = *new BitmapTable;
+  static BitmapTable& table = []() -> BitmapTable& {
+    auto* made = new BitmapTable;
+    KeepWholeAcrossFork(made->mutex);
+    return *made;
+  }();
   return table;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "dqv/platform/base/internal/fork.h"
 #include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/mutex.h"
 
@@ -15,7 +16,11 @@ struct ResourceTable {
 };
 
 ResourceTable& Resources() {
-  static ResourceTable& table = *new ResourceTable;
+  static ResourceTable& table = []() -> ResourceTable& {
+    auto* made = new ResourceTable;
+    KeepWholeAcrossFork(made->mutex);
+    return *made;
+  }();
   return table;
 }
 

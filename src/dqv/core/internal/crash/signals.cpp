@@ -8,6 +8,7 @@
 
 // Every sanitizer's run-time library defines this.
 extern "C" [[gnu::weak, gnu::visibility("default")]] void __sanitizer_set_report_path(const char* path);
+extern "C" [[gnu::weak, gnu::visibility("default")]] void __tsan_ignore_thread_begin();
 
 namespace dqv {
 namespace {
@@ -57,6 +58,10 @@ int InstallUnblockableHandler(SignalHandler handler) {
 bool MayHaveArrivedLate() {
   stack_t stack{};
   return IsUnderSanitizer() && sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_ONSTACK) == 0;
+}
+
+void HideFromThreadSanitizer() {
+  if (&__tsan_ignore_thread_begin != nullptr) __tsan_ignore_thread_begin();
 }
 
 void RememberSanitizerHandlers() {

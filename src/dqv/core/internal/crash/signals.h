@@ -23,6 +23,11 @@ int InstallUnblockableHandler(SignalHandler handler);
 /// match the stack. A signal that the kernel delivered to the signal stack comes with current registers.
 bool MayHaveArrivedLate();
 
+/// Has a thread sanitizer overlook what the calling thread reads and writes from now on. The report reads what the
+/// stopped threads left, the loader's list of modules among it, without their locks; a report of that would need the
+/// loader's lock, which one of them may hold.
+void HideFromThreadSanitizer();
+
 /// Notes which fatal signals a sanitizer watches. Called at load, before our handlers are installed.
 void RememberSanitizerHandlers();
 

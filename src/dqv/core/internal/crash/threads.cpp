@@ -1,10 +1,13 @@
 #include "dqv/core/internal/crash/threads.h"
 
 #include <dirent.h>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <thread>
 
 #include "dqv/core/internal/crash/registers.h"
@@ -24,6 +27,8 @@ constexpr auto kPollInterval = 1ms;
 
 constinit std::array<StoppedThread, kMaxThreads> threads;
 std::atomic<std::size_t> threadCount = 0;
+// A word that the stopped threads sleep on.
+constinit std::atomic<int> isResumed = 0;
 
 StoppedThread* FindThread(pid_t id) {
   const std::span known(threads.data(), threadCount);
@@ -43,6 +48,20 @@ void DescribeThisThread(StoppedThread& thread, const ucontext_t& context) {
   thread.threadPointer = pthread_self();
   thread.stackTop = StackTop(context);
   thread.context = &context;
+}
+
+void DescribeThisThreadOnce(const ucontext_t& context) {
+  StoppedThread* thread = nullptr;
+  while ((thread = FindThread(gettid())) == nullptr) std::this_thread::sleep_for(kPollInterval);
+  if (thread->context == nullptr) DescribeThisThread(*thread, context);
+}
+
+int* FutexWord() { return reinterpret_cast<int*>(&isResumed); }
+
+/// Until `ResumeThreads`, keeping the context valid.
+void WaitUntilResumed(const ucontext_t& context) {
+  DescribeThisThreadOnce(context);
+  while (isResumed.load() == 0) syscall(SYS_futex, FutexWord(), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
 }
 
 template <class Visit>
@@ -82,9 +101,10 @@ void SuspendThreads(const ucontext_t& ownContext) {
     if (MayHaveArrivedLate()) {
       ucontext_t own{};  // No signal stack, as StackTop expects.
       getcontext(&own);
-      StopThisThread(own);
+      WaitUntilResumed(own);
+    } else {
+      WaitUntilResumed(*static_cast<ucontext_t*>(context));
     }
-    StopThisThread(*static_cast<ucontext_t*>(context));
   });
   const auto deadline = std::chrono::steady_clock::now() + kTimeToAnswer;
   while (!SignalNewThreads(signal) && std::chrono::steady_clock::now() < deadline) {
@@ -94,10 +114,13 @@ void SuspendThreads(const ucontext_t& ownContext) {
 
 std::span<const StoppedThread> StoppedThreads() { return {threads.data(), threadCount}; }
 
+void ResumeThreads() {
+  isResumed = 1;
+  syscall(SYS_futex, FutexWord(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
 void StopThisThread(const ucontext_t& context) {
-  StoppedThread* thread = nullptr;
-  while ((thread = FindThread(gettid())) == nullptr) std::this_thread::sleep_for(kPollInterval);
-  if (thread->context == nullptr) DescribeThisThread(*thread, context);
+  DescribeThisThreadOnce(context);
   while (true) pause();
 }
 

@@ -19,8 +19,13 @@ struct StoppedThread {
   std::atomic<const ucontext_t*> context = nullptr;
 };
 
-/// Stops every other thread for good. One that does not answer within a few seconds is left without a context.
+/// Stops every other thread until `ResumeThreads`. One that does not answer within a few seconds is left without a
+/// context.
 void SuspendThreads(const ucontext_t& ownContext);
+
+/// Lets the threads that `SuspendThreads` stopped go on; their contexts are no longer valid then. A thread that
+/// crashed itself stays stopped.
+void ResumeThreads();
 
 /// Starts with the thread that called `SuspendThreads`.
 std::span<const StoppedThread> StoppedThreads();

@@ -1,6 +1,7 @@
 #include "dqv/platform/base/internal/process.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
@@ -8,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "dqv/platform/base/descriptor.h"
 #include "dqv/platform/base/file.h"
@@ -88,7 +91,7 @@ int WaitFor(pid_t id) {
 
 /// Reaps every program that `StartProgram` started, on one thread, which waits on a descriptor of each program. The
 /// process's one reaper owns that thread and joins it when the process ends; a program still running then is reaped
-/// by the system.
+/// by the system. The child of a fork starts with a reaper of its own, without a thread or programs.
 class Reaper {
  public:
   static Reaper& Instance() {
@@ -99,6 +102,7 @@ class Reaper {
   Reaper(const Reaper&) = delete;
   Reaper& operator=(const Reaper&) = delete;
   ~Reaper() {
+    forkable = nullptr;
     std::thread thread;
     {
       const MutexLock lock(mutex_);
@@ -136,7 +140,29 @@ class Reaper {
     std::promise<int> ended;
   };
 
-  Reaper() = default;
+  Reaper() {
+    forkable = this;
+    pthread_atfork(LockForFork, UnlockAfterFork, StartAfreshInForkChild);
+  }
+
+  // The mutex is held only for moments, and never while another lock is taken that a fork waits for.
+  static void LockForFork() NO_THREAD_SAFETY_ANALYSIS {
+    if (Reaper* reaper = forkable) reaper->mutex_.Lock();
+  }
+  static void UnlockAfterFork() NO_THREAD_SAFETY_ANALYSIS {
+    if (Reaper* reaper = forkable) reaper->mutex_.Unlock();
+  }
+  /// The thread and the programs are the parent's: the child can neither join the one nor wait for the others. The
+  /// descriptor is shared with the parent, whose thread a wake-up would reach.
+  static void StartAfreshInForkChild() NO_THREAD_SAFETY_ANALYSIS {
+    Reaper* reaper = forkable;
+    if (reaper == nullptr) return;
+    std::construct_at(&reaper->thread_);
+    reaper->entries_.clear();
+    reaper->isStopping_ = false;
+    reaper->wake_ = Descriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    reaper->mutex_.Unlock();
+  }
 
   void Wake() const {
     const std::uint64_t one = 1;
@@ -173,7 +199,11 @@ class Reaper {
     entries_.erase(found);
   }
 
-  const Descriptor wake_{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+  // Read by the fork steps in whichever thread forks.
+  static inline constinit std::atomic<Reaper*> forkable = nullptr;
+
+  // Replaced only in the child of a fork, before it has a thread that could read it.
+  Descriptor wake_{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
   Mutex mutex_;
   std::vector<Entry> entries_ GUARDED_BY(mutex_);
   bool isStopping_ GUARDED_BY(mutex_) = false;

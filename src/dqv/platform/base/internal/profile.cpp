@@ -9,6 +9,7 @@
 
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/fork.h"
 #include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/mutex.h"
@@ -51,6 +52,8 @@ struct FileVersion {
 
 class ProfileCache {
  public:
+  ProfileCache() { KeepWholeAcrossFork(mutex_); }
+
   static ProfileCache& Instance() {
     // Never destroyed: workers may read settings while the process ends.
     static ProfileCache& cache = *new ProfileCache;

@@ -1,9 +1,12 @@
 #include "dqv/platform/ui/internal/threadqueue.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "dqv/platform/ui/wnd.h"
@@ -22,11 +25,20 @@ struct WindowTable {
   std::map<HWND, Entry> entries GUARDED_BY(mutex);
   std::uintptr_t lastHandle GUARDED_BY(mutex) = 0;
   std::shared_ptr<ThreadQueue> mainQueue GUARDED_BY(mutex);
+  /// The queues of the windows, each once, from before a fork until after it.
+  std::vector<ThreadQueue*> lockedForFork GUARDED_BY(mutex);
 };
+
+// Set before the fork steps are registered, and read by them in whichever thread forks.
+constinit std::atomic<WindowTable*> theWindows = nullptr;
 
 WindowTable& Windows() {
   // Never destroyed: a client's static window may outlive it otherwise.
-  static WindowTable& table = *new WindowTable;
+  static WindowTable& table = []() -> WindowTable& {
+    theWindows = new WindowTable;
+    pthread_atfork(ThreadQueue::LockForFork, ThreadQueue::UnlockAfterFork, ThreadQueue::StartAfreshInForkChild);
+    return *theWindows.load();
+  }();
   return table;
 }
 
@@ -169,6 +181,47 @@ std::optional<ThreadQueue::Message> ThreadQueue::TakeTick(Clock::time_point dueB
   timer->due = Clock::now() + timer->interval;
   Arm();
   return Message{.window = timer->window, .number = WM_TIMER, .wParam = timer->id};
+}
+
+// These locks are held only for moments, and no other lock is taken while one is held.
+void ThreadQueue::LockForFork() NO_THREAD_SAFETY_ANALYSIS {
+  WindowTable* table = theWindows;
+  if (table == nullptr) return;
+  table->mutex.Lock();
+  std::vector<ThreadQueue*>& queues = table->lockedForFork;
+  queues.clear();
+  for (const auto& [handle, entry] : table->entries) queues.push_back(entry.queue.get());
+  std::ranges::sort(queues);
+  queues.erase(std::unique(queues.begin(), queues.end()), queues.end());
+  for (ThreadQueue* queue : queues) queue->mutex_.Lock();
+}
+
+void ThreadQueue::UnlockAfterFork() NO_THREAD_SAFETY_ANALYSIS {
+  WindowTable* table = theWindows;
+  if (table == nullptr) return;
+  for (ThreadQueue* queue : table->lockedForFork) queue->mutex_.Unlock();
+  table->mutex.Unlock();
+}
+
+void ThreadQueue::StartAfreshInForkChild() NO_THREAD_SAFETY_ANALYSIS {
+  WindowTable* table = theWindows;
+  if (table == nullptr) return;
+  for (ThreadQueue* queue : table->lockedForFork) {
+    queue->RenewWakeDescriptor();
+    queue->mutex_.Unlock();
+  }
+  // The forking thread's own queue may have no window; then nobody else could have been using it.
+  if (ownQueue != nullptr && !std::ranges::binary_search(table->lockedForFork, ownQueue)) {
+    const MutexLock lock(ownQueue->mutex_);
+    ownQueue->RenewWakeDescriptor();
+  }
+  table->mutex.Unlock();
+}
+
+void ThreadQueue::RenewWakeDescriptor() {
+  const Descriptor fresh(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+  if (fresh.IsOpen() && wake_.IsOpen()) dup3(fresh.Get(), wake_.Get(), O_CLOEXEC);
+  Arm();
 }
 
 void ThreadQueue::Arm() {

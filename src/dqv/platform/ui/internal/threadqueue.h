@@ -44,6 +44,13 @@ class ThreadQueue : public std::enable_shared_from_this<ThreadQueue> {
 
   ThreadQueue();
 
+  // Around a fork: the table and every queue in it are locked before, so that the child finds them whole; the child's
+  // queues then get timers of their own, since a timer descriptor is shared with the parent, whose thread it would
+  // wake.
+  static void LockForFork();
+  static void UnlockAfterFork();
+  static void StartAfreshInForkChild();
+
  private:
   struct Timer {
     HWND window;
@@ -56,6 +63,8 @@ class ThreadQueue : public std::enable_shared_from_this<ThreadQueue> {
   std::optional<Message> TakeTick(Clock::time_point dueBy);
   /// Makes the descriptor readable from the moment at which there is something to deliver.
   void Arm() REQUIRES(mutex_);
+  /// Keeps the number of the descriptor, which an event loop of the thread's may watch.
+  void RenewWakeDescriptor() REQUIRES(mutex_);
 
   Descriptor wake_;
   Mutex mutex_;

@@ -1,0 +1,49 @@
+#include "dqv/platform/base/internal/fork.h"
+
+#include <pthread.h>
+
+#include <vector>
+
+namespace dqv {
+namespace {
+
+struct KeptMutexes {
+  Mutex mutex;  // Taken before any of the kept ones.
+  std::vector<Mutex*> kept GUARDED_BY(mutex);
+};
+
+KeptMutexes& Kept();
+
+// The kept mutexes are taken in one thread and let go in another, or in the child, which the analysis cannot follow.
+void LockForFork() NO_THREAD_SAFETY_ANALYSIS {
+  KeptMutexes& mutexes = Kept();
+  mutexes.mutex.Lock();
+  for (Mutex* kept : mutexes.kept) kept->Lock();
+}
+
+// In the child, too, it is the thread that took them which lets them go.
+void UnlockAfterFork() NO_THREAD_SAFETY_ANALYSIS {
+  KeptMutexes& mutexes = Kept();
+  for (Mutex* kept : mutexes.kept) kept->Unlock();
+  mutexes.mutex.Unlock();
+}
+
+KeptMutexes& Kept() {
+  // Never destroyed, as the mutexes that it names.
+  static KeptMutexes& mutexes = []() -> KeptMutexes& {
+    auto* made = new KeptMutexes;
+    pthread_atfork(LockForFork, UnlockAfterFork, UnlockAfterFork);
+    return *made;
+  }();
+  return mutexes;
+}
+
+}  // namespace
+
+void KeepWholeAcrossFork(Mutex& mutex) {
+  KeptMutexes& mutexes = Kept();
+  const MutexLock lock(mutexes.mutex);
+  mutexes.kept.push_back(&mutex);
+}
+
+}  // namespace dqv
