@@ -6,6 +6,7 @@
 
 #include "dqv/platform/base/internal/process.h"
 #include "dqv/platform/base/internal/profile.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/thread.h"
 #include "dqv/platform/base/trace.h"
 #include "dqv/platform/ui/wnd.h"
@@ -85,6 +86,38 @@ int ForkAndCheck(Counter& window) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A save may trace while it holds the locks of the files, such as when it sets a damaged file aside. A child forked
+// meanwhile saves all the same, elsewhere: a writer of the same folder waits for that one, as in any other process.
+TEST(Fork, TheChildSavesWhileAThreadOfItsParentIsInTheMiddleOfASave) {
+  const test::ScratchFolder folder;
+  const test::ScratchFolder elsewhere;
+  const CString damaged = folder.Write("damaged.ini", "[s]\nk=v\n");
+  NoteLoadResult(damaged, false);
+  std::latch isTracing(1);
+  std::latch stop(1);
+  const TraceSink earlier = SetTraceSink([&](std::string_view) {
+    isTracing.count_down();
+    stop.wait();
+  });
+  std::jthread saver([&] { WriteProfileValue(damaged, "s", "k", "w"); });
+  isTracing.wait();
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(20);
+    SetTraceSink([](std::string_view) {});
+    const bool isSaved =
+        SaveFile(elsewhere.Path("plain.txt"), "text") && WriteProfileValue(elsewhere.Path("other.ini"), "s", "k", "v");
+    _exit(isSaved ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  stop.count_down();
+  saver.join();
+  SetTraceSink(earlier);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(folder.Read("damaged.ini.damaged"), "[s]\nk=v\n");
 }
 
 // The child of a fork has only the thread that forked. It waits for its own programs, counts no thread of its parent's,

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "dqv/framework/dvrproperty.h"
+#include "dqv/platform/base/internal/fork.h"
 #include "dqv/platform/base/mutex.h"
 
 namespace dqv {
@@ -12,6 +13,7 @@ namespace {
 constinit Mutex bindingMutex;
 std::unordered_map<const void*, std::unique_ptr<DVRBindings>>& BindingEntries() REQUIRES(bindingMutex) {
   static auto* entries = new std::unordered_map<const void*, std::unique_ptr<DVRBindings>>;  // Outlives every record.
+  static const RenewedInForkChild renewal(bindingMutex);
   return *entries;
 }
 

@@ -14,6 +14,7 @@
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/base64.h"
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/fork.h"
 #include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
@@ -78,6 +79,7 @@ bool SecretBox::ReadOrMakeKey() const {
   // Whoever makes a key first, the others must use it: a key that replaced it would not open what it sealed. So the key
   // is made under a lock on its folder, after another look.
   static Mutex mutex;  // For the threads of this process, which a lock on a file does not keep apart.
+  static const RenewedInForkChild renewal(mutex);  // Held while a key is made.
   const MutexLock lock(mutex);
   const FileCalls& calls = TheFileCalls();
   const Descriptor folder(calls.open(ToNativePath(FolderOf(KeyPath())).c_str(), O_RDONLY | O_DIRECTORY, 0));

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dqv/platform/base/internal/fork.h"
 #include "dqv/platform/base/mutex.h"
 
 namespace dqv {
@@ -161,6 +162,7 @@ class Folders {
   }
 
   Mutex mutex_;
+  const RenewedInForkChild renewal_{mutex_};
   std::vector<Entry> entries_ GUARDED_BY(mutex_);
   std::uint64_t uses_ GUARDED_BY(mutex_) = 0;
 };

@@ -10,6 +10,7 @@ namespace {
 struct KeptMutexes {
   Mutex mutex;  // Taken before any of the kept ones.
   std::vector<Mutex*> kept GUARDED_BY(mutex);
+  std::vector<Mutex*> renewed GUARDED_BY(mutex);
 };
 
 KeptMutexes& Kept();
@@ -28,11 +29,16 @@ void UnlockAfterFork() NO_THREAD_SAFETY_ANALYSIS {
   mutexes.mutex.Unlock();
 }
 
+void RenewInChild() NO_THREAD_SAFETY_ANALYSIS {
+  for (Mutex* renewed : Kept().renewed) renewed->RenewInForkChild();
+  UnlockAfterFork();
+}
+
 KeptMutexes& Kept() {
   // Never destroyed, as the mutexes that it names.
   static KeptMutexes& mutexes = []() -> KeptMutexes& {
     auto* made = new KeptMutexes;
-    pthread_atfork(LockForFork, UnlockAfterFork, UnlockAfterFork);
+    pthread_atfork(LockForFork, UnlockAfterFork, RenewInChild);
     return *made;
   }();
   return mutexes;
@@ -44,6 +50,18 @@ void KeepWholeAcrossFork(Mutex& mutex) {
   KeptMutexes& mutexes = Kept();
   const MutexLock lock(mutexes.mutex);
   mutexes.kept.push_back(&mutex);
+}
+
+RenewedInForkChild::RenewedInForkChild(Mutex& mutex) : mutex_(mutex) {
+  KeptMutexes& mutexes = Kept();
+  const MutexLock lock(mutexes.mutex);
+  mutexes.renewed.push_back(&mutex_);
+}
+
+RenewedInForkChild::~RenewedInForkChild() {
+  KeptMutexes& mutexes = Kept();
+  const MutexLock lock(mutexes.mutex);
+  std::erase(mutexes.renewed, &mutex_);
 }
 
 }  // namespace dqv

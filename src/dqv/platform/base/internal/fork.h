@@ -10,4 +10,17 @@ namespace dqv {
 /// taken. Any thread may call.
 DQV_API void KeepWholeAcrossFork(Mutex& mutex);
 
+/// While it lives, the child of a `fork` finds the mutex unlocked, whoever held it: for a lock that may be held long or
+/// while others are taken, for which a fork must not wait. The child takes what it guards as it stands.
+class DQV_API RenewedInForkChild {
+ public:
+  explicit RenewedInForkChild(Mutex& mutex);
+  ~RenewedInForkChild();
+  RenewedInForkChild(const RenewedInForkChild&) = delete;
+  RenewedInForkChild& operator=(const RenewedInForkChild&) = delete;
+
+ private:
+  Mutex& mutex_;
+};
+
 }  // namespace dqv

@@ -10,6 +10,7 @@
 
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
+#include "dqv/platform/base/internal/fork.h"
 #include "dqv/platform/base/internal/profile.h"
 #include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/internal/text.h"
@@ -175,7 +176,8 @@ std::string WithSection(const Profile& profile, std::string_view name, std::stri
 /// Reads, edits and saves with every other writer shut out. The lock is on the folder, because a save gives the file a
 /// new inode, and a lock on the old one would exclude nobody.
 bool Edit(const CString& path, const std::function<std::string(const Profile&)>& edit) {
-  static Mutex mutex;  // For file systems without `flock`.
+  static Mutex mutex;                              // For file systems without `flock`.
+  static const RenewedInForkChild renewal(mutex);  // Held while a whole file is saved.
   const MutexLock lock(mutex);
   const std::filesystem::path target = SaveTargetOf(path).str();
   const FileCalls& calls = TheFileCalls();

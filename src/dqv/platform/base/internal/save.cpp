@@ -21,6 +21,7 @@
 
 #include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/platform/base/internal/folderindex.h"
+#include "dqv/platform/base/internal/fork.h"
 #include "dqv/platform/base/internal/random.h"
 #include "dqv/platform/base/mutex.h"
 #include "dqv/platform/base/path.h"
@@ -100,6 +101,7 @@ class DamagedFiles {
 
  private:
   Mutex mutex_;
+  const RenewedInForkChild renewal_{mutex_};  // A trace is written while it is held.
   std::map<std::string, int> targets_ GUARDED_BY(mutex_);
 };
 
@@ -159,6 +161,7 @@ class OwnTemporaries {
 
  private:
   Mutex mutex_;
+  const RenewedInForkChild renewal_{mutex_};
   std::set<FileId> files_ GUARDED_BY(mutex_);
 };
 
