@@ -79,8 +79,8 @@ class DQV_API CQvNetDevice : public CFMessageSubject {
   void ServerClose();
   void ServerRestart();
 
-  /// The callback of the provider; `user` is the manager. Any thread may call. While the messages on their way to the
-  /// client's thread fill their bound it waits, unless the manager is exiting, which drops the message.
+  /// The callback of the provider; `user` is the manager. Any thread may call. It waits while the messages on their way
+  /// to the client's thread fill their bound, unless the manager is exiting, which drops the message.
   static void OnMessageServerData(std::uintptr_t user, Tamso_MsgInfo* message, char* recorderId);
   /// Decodes a `SQvNetDeviceMessage`, which stays the caller's.
   void ServerCallBack(DWORD* block);
