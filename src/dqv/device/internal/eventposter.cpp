@@ -50,10 +50,12 @@ void EventPoster::Post(std::unique_ptr<ServerMessage> message) {
   const std::size_t size = message->Size();
   {
     const MutexLock lock(mutex_);
+    ++waiting_;
     // One message longer than the bound goes alone, or it could never go.
     hasRoom_.Wait(mutex_, [&]() REQUIRES(mutex_) {
       return isExiting_ || pending_ == 0 || pending_ + size <= TheDeviceIntervals().pendingMessageBytes;
     });
+    --waiting_;
     if (isExiting_) return;
     pending_ += size;
     message->stream = stream_;
@@ -78,11 +80,10 @@ bool EventPoster::IsOnCurrentStream(const ServerMessage& message) {
 }
 
 void EventPoster::GiveBack(std::size_t room) {
-  {
-    const MutexLock lock(mutex_);
-    pending_ -= room;
-  }
-  hasRoom_.NotifyAll();
+  const MutexLock lock(mutex_);
+  pending_ -= room;
+  // Waking the posters for every message that is heard would cost more than hearing it, so they go on in batches.
+  if (waiting_ > 0 && pending_ <= TheDeviceIntervals().pendingMessageBytes / 2) hasRoom_.NotifyAll();
 }
 
 }  // namespace dqv

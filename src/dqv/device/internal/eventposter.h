@@ -94,6 +94,7 @@ class EventPoster : public std::enable_shared_from_this<EventPoster> {
   Mutex mutex_;
   ConditionVariable hasRoom_;
   std::size_t pending_ GUARDED_BY(mutex_) = 0;
+  int waiting_ GUARDED_BY(mutex_) = 0;  ///< Posters of server messages that wait for room.
   std::shared_ptr<MessageStream> stream_ GUARDED_BY(mutex_) = std::make_shared<MessageStream>();
 };
 
