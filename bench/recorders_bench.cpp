@@ -6,6 +6,7 @@
 
 #include "dqv/device/internal/deviceintervals.h"
 #include "measure.h"
+#include "support/eventually.h"
 #include "support/recorderclient.h"
 #include "support/scratchenvironment.h"
 #include "support/simulator.h"
@@ -117,9 +118,52 @@ void ParseAndWriteAlarms() {
 void MeasureAlarms() {
   Report("100,000 alarms from 8 threads, 1,000 at a time / their JSON alone",
          Ratio([] { DeliverAlarms(1000); }, ParseAndWriteAlarms, 3), 3);
-  // Each waiting alarm takes nearly 3 KiB, so this one also pays for a quarter of a gibibyte of fresh pages.
+  // Here the senders also wait whenever the alarms on their way to the observer fill their bound.
   Report("100,000 alarms from 8 threads, all at once / their JSON alone",
          Ratio([] { DeliverAlarms(kAlarms); }, ParseAndWriteAlarms, 3), 3);
+}
+
+constexpr int kReplayed = 500'000;
+
+/// Alarms that pile up at the server while the client is away reach it at the pace of its own thread.
+void MeasureReplay() {
+  TheDeviceIntervals().serverChange = 0ms;
+  test::Simulator simulator;
+  RecorderClient client;
+  int next = 0;
+  bool isInOrder = true;
+  client.onEvent = [&] {
+    const CString event = std::exchange(client.events, {}).back();
+    const int at = event.Find("\"n\":");
+    if (at < 0) return;  // The server's connect.
+    isInOrder = isInOrder && std::atoi(event.GetString() + at + 4) == next;
+    ++next;
+    // A client's thread that has more to do than hear alarms.
+    for (const auto until = std::chrono::steady_clock::now() + 5us; std::chrono::steady_clock::now() < until;) {
+    }
+  };
+  client.manager.ServerConnect("127.0.0.1", simulator.Port());
+  Require(test::Eventually([&] { return !simulator.Requests("/messages").empty(); }), "listening");
+  simulator.SendMessage(3, "D17", std::string(kAlarm).replace(1, 0, "\"n\":0,"));
+  Require(test::Eventually([&] { return next == 1; }), "the first alarm");
+  client.manager.ServerClose();
+
+  std::string alarms;
+  for (int n = 1; n <= kReplayed; ++n)
+    alarms += std::string(kAlarm).replace(1, 0, "\"n\":" + std::to_string(n) + ",") + '\n';
+  simulator.Control("message", {{"kind", "3"}, {"id", "D17"}, {"lines", "1"}}, std::move(alarms));
+
+  ResetPeakMemory();
+  const double before = PeakMemoryMiB();
+  const double seconds = Seconds([&] {
+    client.manager.ServerRestart();
+    Require(PumpMessagesUntil([&] { return next >= kReplayed + 1; }, 5min), "an alarm was lost");
+  });
+  Require(isInOrder, "the alarms came out of order");
+  Report("500,000 small alarms replayed while the client's thread is slow, peak growth", PeakMemoryMiB() - before, 64,
+         "MiB");
+  Show("500,000 small alarms replayed while the client's thread is slow, time", seconds, "s");
+  client.manager.DeleteAll();
 }
 
 }  // namespace
@@ -129,4 +173,5 @@ int main() {
   const test::ScratchEnvironment scratch;
   MeasureFleet();
   MeasureAlarms();
+  MeasureReplay();
 }

@@ -1,4 +1,8 @@
+#include <atomic>
+#include <numeric>
+
 #include "dqv/device/internal/deviceintervals.h"
+#include "dqv/hub/internal/hubintervals.h"
 #include "support/eventually.h"
 #include "support/recorderclient.h"
 #include "support/scratchenvironment.h"
@@ -63,6 +67,88 @@ TEST_F(MessageServer, ConnectingAgainIsAnnouncedAndRemovesTheRecorders) {
   simulator.SendMessage(3, "车1", R"({"text":"運n運t"})");
   EXPECT_TRUE(Eventually([&] { return !client.events.empty(); }));
   EXPECT_EQ(Heard(), "{\"DVRID\":\"车1\",\"text\":\"運\\n運\\t\"}\n"_ansi);
+}
+
+/// Has the simulator raise the alarms {"n":0}, {"n":1} ... every 2 ms while it lives.
+class AlarmSender {
+ public:
+  explicit AlarmSender(test::Simulator& simulator)
+      : thread_([&simulator, this](const std::stop_token& stop) {
+          for (; !stop.stop_requested(); ++sent_) {
+            simulator.SendMessage(3, "D1", "{\"n\":" + std::to_string(sent_) + "}");
+            std::this_thread::sleep_for(2ms);
+          }
+        }) {}
+
+  int Stop() {
+    thread_.request_stop();
+    thread_.join();
+    return sent_;
+  }
+
+ private:
+  std::atomic<int> sent_ = 0;
+  std::jthread thread_;
+};
+
+TEST_F(MessageServer, NoAlarmIsLostOrHeardTwiceAcrossClosesAndRestarts) {
+  TheDeviceIntervals().serverChange = 50ms;
+  TheHubIntervals().reconnect = 5ms;
+  test::Simulator simulator;
+  std::vector<int> heard;
+  client.onEvent = [&] {
+    const CString& event = client.events.back();
+    if (event.Find("\"n\":") >= 0) heard.push_back(atoi(event.GetString() + event.Find("\"n\":") + 4));
+  };
+  manager.ServerConnect("127.0.0.1", simulator.Port());
+  ASSERT_TRUE(Eventually([&] { return !simulator.Requests("/messages").empty(); }));
+
+  AlarmSender sender(simulator);
+  const auto hearForAWhile = [] { PumpMessagesUntil([] { return false; }, 150ms); };
+  const std::function<void()> changes[] = {
+      [&] { manager.ServerClose(); },
+      [&] { manager.ServerRestart(); },
+      [&] { manager.ServerRestart(); },
+      [&] { manager.DeleteAll(); },
+      [&] { manager.ServerRestart(); },
+      [&] { manager.Exit(); },
+      [&] { manager.ServerConnect("127.0.0.1", simulator.Port()); },
+      // The client's thread is busy while the stream goes on.
+      [&] { std::this_thread::sleep_for(100ms); },
+      [&] { manager.ServerRestart(); },
+  };
+  for (const std::function<void()>& change : changes) {
+    hearForAWhile();
+    change();
+  }
+  const int sent = sender.Stop();
+  ASSERT_TRUE(Eventually([&] { return heard.size() >= static_cast<std::size_t>(sent); }))
+      << heard.size() << " of " << sent;
+  hearForAWhile();
+  std::vector<int> all(sent);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(heard, all);
+}
+
+TEST_F(MessageServer, WhileTheClientIsBusyTheStreamWaitsAndLosesNothing) {
+  TheDeviceIntervals().pendingMessageBytes = 1 << 20;
+  test::Simulator simulator;
+  manager.ServerConnect("127.0.0.1", simulator.Port());
+  ASSERT_TRUE(Eventually([&] { return !simulator.Requests("/messages").empty(); }));
+  Heard();
+  constexpr int kAlarms = 60;
+  const std::string filling(100'000, 'x');
+  for (int n = 0; n < kAlarms; ++n)
+    simulator.SendMessage(3, "D1", Formatted("{\"n\":%d,\"x\":\"%s\"}", n, filling).Bytes());
+  std::this_thread::sleep_for(500ms);
+  // A tenth of them fits the bound.
+  const int waiting = PumpMessages();
+  EXPECT_GE(waiting, 1);
+  EXPECT_LE(waiting, 11);
+  ASSERT_TRUE(Eventually([&] { return client.events.size() == kAlarms; })) << client.events.size();
+  for (int n = 0; n < kAlarms; ++n) {
+    EXPECT_EQ(client.events[n], Formatted("{\"DVRID\":\"D1\",\"n\":%d,\"x\":\"%s\"}\n", n, filling));
+  }
 }
 
 TEST_F(MessageServer, AlarmsOfAnyLengthArriveWholeAndOnesThatCannotBeReadAreTraced) {

@@ -23,16 +23,22 @@ class Inbox {
     auto& inbox = *reinterpret_cast<Inbox*>(user);
     const std::lock_guard lock(inbox.mutex_);
     inbox.lines_.push_back(Formatted("%d %d %s %s", message->source, message->kind, id, +message->text));
+    inbox.numbers_.push_back(reinterpret_cast<Tamso_MsgInfoWhole*>(message)->number);
   }
 
   std::vector<CString> Lines() {
     const std::lock_guard lock(mutex_);
     return lines_;
   }
+  std::uint64_t Number(std::size_t index) {
+    const std::lock_guard lock(mutex_);
+    return numbers_.at(index);
+  }
 
  private:
   std::mutex mutex_;
   std::vector<CString> lines_;
+  std::vector<std::uint64_t> numbers_;
 };
 
 TEST(BuiltInMessages, TheStreamReconnectsAndNeitherLosesNorRepeatsAMessage) {
@@ -86,16 +92,48 @@ TEST(BuiltInMessages, AClientHearsOnlyWhatIsRaisedAfterItConnects) {
   for (test::Simulator& server : servers) EXPECT_THAT(server.Requests("/messages"), ElementsAre("GET /messages"));
 }
 
+TEST(BuiltInMessages, ANewConnectResumesAfterTheLastMessageThatWasHeard) {
+  TheHubIntervals().reconnect = 5ms;
+  test::Simulator simulator;
+  Inbox inbox;
+  CNetManage manage;
+  manage.RegisterMsgCallBack(reinterpret_cast<std::uintptr_t>(&inbox), Inbox::Receive);
+  EXPECT_EQ(manage.GetProviderSupport(kSupportHeardMessages, 0), 1U);
+  EXPECT_EQ(manage.SendProviderMessage(kMessageResumeAfterHeard, 0, 0, 0), 1);
+  const auto connect = [&] { ASSERT_TRUE(manage.ConnectMsgServer(kMessageServerType, "127.0.0.1", simulator.Port())); };
+  const auto hear = [&](std::size_t index) {
+    EXPECT_EQ(manage.SendProviderMessage(kMessageHeard, 0, 0, static_cast<std::intptr_t>(inbox.Number(index))), 1);
+  };
+  connect();
+  ASSERT_TRUE(Eventually([&] { return !simulator.Requests("/messages").empty(); }));
+  simulator.SendMessage(5, "D1", "a");
+  ASSERT_TRUE(Eventually([&] { return inbox.Lines().size() == 1; }));
+  // Nothing has been heard: the stream begins again where the first one did.
+  connect();
+  ASSERT_TRUE(Eventually([&] { return inbox.Lines().size() == 2; }));
+  hear(1);
+  simulator.SendMessage(5, "D1", "b");
+  ASSERT_TRUE(Eventually([&] { return inbox.Lines().size() == 3; }));
+  connect();
+  ASSERT_TRUE(Eventually([&] { return inbox.Lines().size() == 4; }));
+  hear(3);
+  connect();
+  simulator.SendMessage(5, "D1", "c");
+  ASSERT_TRUE(Eventually([&] { return inbox.Lines().size() == 5; }));
+  manage.CloseMsgServer();
+  EXPECT_THAT(inbox.Lines(), ElementsAre("1 5 D1 a", "1 5 D1 a", "1 5 D1 b", "1 5 D1 b", "1 5 D1 c"));
+  EXPECT_EQ(inbox.Number(4), inbox.Number(3) + 1);
+  EXPECT_EQ(inbox.Number(3), inbox.Number(1) + 1);
+}
+
 TEST(BuiltInMessages, BadLinesAreSkippedWithATraceAndLongTextsKeptWhole) {
   std::vector<CString> texts;
-  MessageReader reader([&](Tamso_MsgInfo& message, const CString&) {
-    if (message.reserved != Tamso_MsgInfoWhole::kMark) {
-      texts.emplace_back(message.text);
-      return;
-    }
-    const auto& whole = reinterpret_cast<const Tamso_MsgInfoWhole&>(message);
-    EXPECT_TRUE(std::string_view(whole.text, whole.size).starts_with(message.text));
-    texts.emplace_back(whole.text, static_cast<int>(whole.size));
+  std::vector<std::uint64_t> numbers;
+  MessageReader reader([&](Tamso_MsgInfoWhole& message, const CString&) {
+    EXPECT_EQ(message.info.reserved, Tamso_MsgInfoWhole::kMark);
+    EXPECT_TRUE(std::string_view(message.text, message.size).starts_with(message.info.text));
+    texts.emplace_back(message.text, static_cast<int>(message.size));
+    numbers.push_back(message.number);
   });
   const test::TraceCapture trace;
   const std::string huge((1 << 20) - 7, 'h');
@@ -108,6 +146,7 @@ TEST(BuiltInMessages, BadLinesAreSkippedWithATraceAndLongTextsKeptWhole) {
   reader.Read("8 3 D1 e\n");
   EXPECT_THAT(texts, ElementsAre(CString(std::string(20'000, 'b')), CString(std::string(510, 'c')) + "车"_ansi, "d",
                                  CString(huge), "e"));
+  EXPECT_THAT(numbers, ElementsAre(2, 3, 4, 5, 8));
   EXPECT_EQ(Occurrences(trace.Text(), "is no message and is skipped"), 2);
   EXPECT_EQ(Occurrences(trace.Text(), "a line of more than 1048576 bytes from the message server is skipped"), 1);
 }

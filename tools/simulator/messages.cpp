@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -62,10 +63,20 @@ void ServeMessages(Server& server) {
                            isFromNow ? Subscription::FromNow(*log) : Subscription(*log, request.Number("after")));
   });
   server.Route("/control/message", [log](const Request& request) {
-    log->lines.push_back(FormatText(
-        "%u %u %s %s\n",
-        {log->first + log->lines.size(), request.Number("kind"), PercentEncode(Utf8View(request.Value("id"))).view(),
-         PercentEncode(Utf8View(request.body.empty() ? request.Value("text") : request.body)).view()}));
+    const auto add = [&](std::string_view text) {
+      log->lines.push_back(FormatText("%u %u %s %s\n", {log->first + log->lines.size(), request.Number("kind"),
+                                                        PercentEncode(Utf8View(request.Value("id"))).view(),
+                                                        PercentEncode(Utf8View(text)).view()}));
+    };
+    const std::string text = request.body.empty() ? request.Value("text") : request.body;
+    if (request.Value("lines") != "1") {
+      add(text);
+      return Reply();
+    }
+    for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+      end = std::min(text.find('\n', start), text.size());
+      add(std::string_view(text).substr(start, end - start));
+    }
     return Reply();
   });
   server.Route("/control/hang-up", [log](const Request&) {

@@ -14,6 +14,8 @@ CQvNetDevice::CQvNetDevice()
       alarmJson_(std::make_unique<JsonLines>()),
       manage_(std::make_unique<CNetManage>()) {
   hasWholeTexts_ = manage_->GetProviderSupport(kSupportWholeTexts, 0) == 1;
+  hasHeardMessages_ = hasWholeTexts_ && manage_->GetProviderSupport(kSupportHeardMessages, 0) == 1 &&
+                      manage_->SendProviderMessage(kMessageResumeAfterHeard, 0, 0, 0) == 1;
   manage_->RegisterMsgCallBack(reinterpret_cast<std::uintptr_t>(this), OnMessageServerData);
   Init();
   checksPasswords_ = CDataEnvironment::GetData()->GetIniData("System", "CheckDevPW", 0) != 0;
@@ -21,6 +23,7 @@ CQvNetDevice::CQvNetDevice()
 
 CQvNetDevice::~CQvNetDevice() {
   if (!recorders_.empty()) DeleteAll();
+  Exit();  // Lets a message that waits for room go, so that the stream can end.
   manage_.reset();
   CDVRHub::Release();
 }
@@ -105,7 +108,12 @@ void CQvNetDevice::PostMainCommandCallBack(DWORD* event) {
   events_->Post(OwnedEvent(new SQvNetDeviceEvent(*reinterpret_cast<SQvNetDeviceEvent*>(event))));
 }
 
-void CQvNetDevice::MainCommandCallBack(WPARAM wParam, LPARAM /*lParam*/) {
+void CQvNetDevice::MainCommandCallBack(WPARAM wParam, LPARAM lParam) {
+  if (lParam == kServerMessageParam) {
+    const std::unique_ptr<ServerMessage> message(reinterpret_cast<ServerMessage*>(wParam));
+    if (message != nullptr) HearServerMessage(*message);
+    return;
+  }
   const OwnedEvent event(reinterpret_cast<SQvNetDeviceEvent*>(wParam));
   if (event == nullptr) return;
   const CString text = FixedText(event->text);

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "dqv/core/fmessagesubject.h"
 #include "dqv/device/qvnetdevicemsg.h"
@@ -13,6 +14,7 @@ namespace dqv {
 
 class EventPoster;
 class JsonLines;
+struct ServerMessage;
 class SQvNetDevice;
 
 /// Keeps the client's recorders connected, with one thread for each, and listens to the message server.
@@ -77,7 +79,8 @@ class DQV_API CQvNetDevice : public CFMessageSubject {
   void ServerClose();
   void ServerRestart();
 
-  /// The callback of the provider; `user` is the manager. Any thread may call.
+  /// The callback of the provider; `user` is the manager. Any thread may call. It waits while the messages on their way
+  /// to the client's thread fill their bound, unless the manager is exiting, which drops the message.
   static void OnMessageServerData(std::uintptr_t user, Tamso_MsgInfo* message, char* recorderId);
   /// Decodes a `SQvNetDeviceMessage`, which stays the caller's.
   void ServerCallBack(DWORD* block);
@@ -111,6 +114,8 @@ class DQV_API CQvNetDevice : public CFMessageSubject {
  private:
   void Init();
   void AdoptWindow();
+  void HearServerMessage(const ServerMessage& message);
+  void Decode(DWORD kind, const CString& recorderId, std::string_view text);
   CNetDevice* FindDevice(const CString& id) const;
   void NotifyDeviceStateChange(int type, SDataDeviceInfo* record);
 
@@ -129,6 +134,7 @@ class DQV_API CQvNetDevice : public CFMessageSubject {
   CWnd* pendingWindow_ = nullptr;  ///< Kept only until it has a handle.
   bool checksPasswords_ = false;
   bool hasWholeTexts_ = false;  ///< Whether the provider passes long texts as `Tamso_MsgInfoWhole`. Set once, at first.
+  bool hasHeardMessages_ = false;  ///< Whether it numbers its messages and takes `kMessageHeard`. Likewise.
   std::map<CFMessageObserver*, IQvNetDeviceMsg*> interfaces_;
 };
 

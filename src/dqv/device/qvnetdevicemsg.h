@@ -9,7 +9,8 @@
 
 namespace dqv {
 
-/// The window message that carries a `SQvNetDeviceEvent`. Hand it to `CQvNetDevice::MainCommandCallBack`.
+/// The window message that carries a `SQvNetDeviceEvent`, or, with a `lParam` that is not 0, a message of the message
+/// server in a form of the library's own. Hand both parameters to `CQvNetDevice::MainCommandCallBack`.
 inline constexpr UINT kNetDeviceMessage = WM_USER + 90;
 
 struct SQvNetDeviceEvent {
@@ -19,7 +20,9 @@ struct SQvNetDeviceEvent {
   static constexpr int kServerConnect = 3;  ///< Likewise.
   static constexpr int kAlarm = 4;          ///< `text` is JSON. Only clients send it.
   static constexpr int kAlarmOld = 5;       ///< `value` is a pointer that stays the client's. Only clients send it.
-  static constexpr int kServerMessage = 6;  ///< `value` owns a `SQvNetDeviceMessage` made with `new`.
+  /// `value` owns a `SQvNetDeviceMessage` made with `new`. Only clients send it: the library posts the messages of the
+  /// message server without a `SQvNetDeviceEvent`, whose `text` they would not use.
+  static constexpr int kServerMessage = 6;
 
   int kind = 0;
   std::intptr_t value = 0;

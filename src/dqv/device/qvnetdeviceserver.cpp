@@ -43,11 +43,14 @@ SDataDeviceInfo RecorderFromReport(std::string_view report) {
 
 void CQvNetDevice::ServerConnect(const CString& address, int port) {
   AdoptWindow();
+  const bool isSameServer = !serverAddress_.IsEmpty() && address == serverAddress_ && port == serverPort_;
   if (!serverAddress_.IsEmpty()) {
     events_->Post(SQvNetDeviceEvent::kServerClose, address, port);
     std::this_thread::sleep_for(TheDeviceIntervals().serverChange);
   }
   if (hasProcessConnected.exchange(true)) ServerClose();
+  // The old stream has ended. What it left on the way to this thread comes again on the new one, from the same server.
+  events_->BeginStream(isSameServer);
   events_->SetExiting(false);
   manage_->ConnectMsgServer(kMessageServerType, address, port);
   events_->Post(SQvNetDeviceEvent::kServerConnect, address, port);
@@ -67,25 +70,43 @@ void CQvNetDevice::ServerRestart() { ServerConnect(serverAddress_, serverPort_);
 void CQvNetDevice::OnMessageServerData(std::uintptr_t user, Tamso_MsgInfo* message, char* recorderId) {
   if (user == 0 || message == nullptr) return;
   auto& manager = *reinterpret_cast<CQvNetDevice*>(user);
-  auto block = std::make_unique<SQvNetDeviceMessage>();
-  block->info = *message;
-  SetFixedText(block->recorderId, recorderId != nullptr ? recorderId : "");
+  auto copy = std::make_unique<ServerMessage>();
+  copy->source = message->source;
+  copy->kind = message->kind;
+  char id[sizeof SQvNetDeviceMessage::recorderId];
+  SetFixedText(id, recorderId != nullptr ? recorderId : "");
+  copy->recorderId = FixedText(id);
   if (manager.hasWholeTexts_ && message->reserved == Tamso_MsgInfoWhole::kMark) {
     const auto* const whole = reinterpret_cast<const Tamso_MsgInfoWhole*>(message);
-    block->wholeText.assign(whole->text, whole->size);
+    copy->text.assign(whole->text, whole->size);
+    if (manager.hasHeardMessages_) copy->number = whole->number;
+  } else {
+    copy->text = FixedText(message->text);
   }
-  manager.events_->Post(SQvNetDeviceEvent::kServerMessage, "", reinterpret_cast<std::intptr_t>(block.release()));
+  manager.events_->Post(std::move(copy));
+}
+
+void CQvNetDevice::HearServerMessage(const ServerMessage& message) {
+  if (message.stream->isReplaced || events_->IsExiting()) return;
+  // Before the observers, which may connect anew: this one has been heard by then.
+  if (message.number && events_->IsOnCurrentStream(message)) {
+    manage_->SendProviderMessage(kMessageHeard, 0, 0, static_cast<std::intptr_t>(*message.number));
+  }
+  if (message.source == Tamso_MsgInfo::kFromRecorder) Decode(message.kind, message.recorderId.c_str(), message.text);
 }
 
 void CQvNetDevice::ServerCallBack(DWORD* block) {
   const auto* const message = reinterpret_cast<SQvNetDeviceMessage*>(block);
   if (message == nullptr || events_->IsExiting() || message->info.source != Tamso_MsgInfo::kFromRecorder) return;
-  std::string text = message->wholeText.empty() ? std::string(FixedText(message->info.text)) : message->wholeText;
-  if (message->info.kind == Tamso_MsgInfo::kState) {
+  Decode(message->info.kind, FixedText(message->recorderId),
+         message->wholeText.empty() ? FixedText(message->info.text) : std::string_view(message->wholeText));
+}
+
+void CQvNetDevice::Decode(DWORD kind, const CString& recorderId, std::string_view text) {
+  if (kind == Tamso_MsgInfo::kState) {
     DebugTrace("\n%s ", text);
-    Res_DvrStateChange(kStateReported, text);
-  } else if (message->info.kind == Tamso_MsgInfo::kAlarm) {
-    const CString recorderId = FixedText(message->recorderId);
+    Res_DvrStateChange(kStateReported, CString(text));
+  } else if (kind == Tamso_MsgInfo::kAlarm) {
     const std::optional<CString> alarm = AlarmWithRecorder(*alarmJson_, text, recorderId);
     if (alarm) {
       Res_DvrAlarm(*alarm);
@@ -93,9 +114,10 @@ void CQvNetDevice::ServerCallBack(DWORD* block) {
       CFSystemApi::Trace("\nQv_NetDevice: an alarm of %s is dropped, as its %d bytes are no JSON object ", recorderId,
                          static_cast<int>(text.size()));
     }
-  } else if (message->info.kind == Tamso_MsgInfo::kPosition) {
+  } else if (kind == Tamso_MsgInfo::kPosition) {
     DebugTrace("\n %s ", text);
-    Res_DvrGps(text.data());
+    std::string position(text);
+    Res_DvrGps(position.data());
   }
 }
 

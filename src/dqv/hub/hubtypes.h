@@ -45,18 +45,23 @@ static_assert(sizeof(Tamso_MsgInfo) == 524);
 
 /// A message whose text is longer than `Tamso_MsgInfo::text` holds. A provider that answers 1 to
 /// `GetProviderSupport(kSupportWholeTexts, 0)` passes one of these in place of a `Tamso_MsgInfo` for such a text, with
-/// `info.reserved` set to `kMark` and as much of the text in `info.text` as fits. Other providers' records are never
-/// taken for one, whatever their `reserved` holds.
+/// `info.reserved` set to `kMark` and as much of the text in `info.text` as fits. One that also answers 1 to
+/// `GetProviderSupport(kSupportHeardMessages, 0)` passes every message so, with its number. Other providers' records
+/// are never taken for one, whatever their `reserved` holds.
 struct Tamso_MsgInfoWhole {
   static constexpr DWORD kMark = 0x4C4F4E47;
 
   Tamso_MsgInfo info;
   const char* text = nullptr;  ///< ANSI, `size` bytes, valid only during the call.
   std::size_t size = 0;
+  /// Rises from one message of a server to the next. Read only from a provider that supports `kSupportHeardMessages`.
+  std::uint64_t number = 0;
 };
 
 // `GetProviderSupport`
 inline constexpr int kSupportWholeTexts = 1;
+/// The provider numbers its messages and takes `kMessageResumeAfterHeard` and `kMessageHeard`.
+inline constexpr int kSupportHeardMessages = 2;
 
 /// Called on a provider's threads, maybe on several at once. Both pointers are valid only during the call.
 using MsgCallBack = void (*)(std::uintptr_t user, Tamso_MsgInfo* message, char* recorderId);
@@ -64,6 +69,13 @@ using MsgCallBack = void (*)(std::uintptr_t user, Tamso_MsgInfo* message, char* 
 // `SendProviderMessage`; the value is the address of a text.
 inline constexpr int kMessageConfigFolder = 1;
 inline constexpr int kMessageTempFolder = 2;
+/// The value is the number of a message that the client has handed to its observers. Sent in order, on the client's
+/// thread, and only for messages of the stream that the last connect opened.
+inline constexpr int kMessageHeard = 3;
+/// From now on a new connect to the same server resumes after the last message that the client has heard, or, before
+/// it heard any, where the first stream began; so whatever the client had to drop comes again, and nothing twice.
+/// Without it, a new connect resumes after the last message that was passed to the callback.
+inline constexpr int kMessageResumeAfterHeard = 4;
 
 // `ConnectMsgServer`
 inline constexpr int kMessageServerType = 124;

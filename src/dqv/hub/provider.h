@@ -51,7 +51,8 @@ class DQV_API CProviderNetDevice : public CProviderBase {
 /// The connection to the message server.
 class DQV_API CProviderNetManage : public CProviderBase {
  public:
-  /// No call of the callback may begin or still run once the provider is destroyed.
+  /// No call of the callback may begin or still run once the provider is destroyed. A call may wait while the client
+  /// is behind; the recorder manager lets it return before it closes the connection or destroys the provider.
   virtual int RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback) = 0;
   virtual int ConnectMsgServer(int type, const char* address, int port) = 0;
   virtual int CloseMsgServer() = 0;

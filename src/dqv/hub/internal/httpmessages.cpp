@@ -8,7 +8,21 @@
 
 namespace dqv {
 
-DWORD HttpMessages::GetProviderSupport(int first, int /*second*/) { return first == kSupportWholeTexts ? 1 : 0; }
+DWORD HttpMessages::GetProviderSupport(int first, int /*second*/) {
+  return first == kSupportWholeTexts || first == kSupportHeardMessages ? 1 : 0;
+}
+
+int HttpMessages::SendProviderMessage(int message, int /*first*/, int /*second*/, std::intptr_t value) {
+  const MutexLock lock(resumeMutex_);
+  if (message == kMessageResumeAfterHeard) {
+    resumesAfterHeard_ = true;
+  } else if (message == kMessageHeard) {
+    resumeAfter_ = static_cast<std::uint64_t>(value);
+  } else {
+    return 0;
+  }
+  return 1;
+}
 
 int HttpMessages::RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback) {
   const MutexLock lock(callbackMutex_);
@@ -21,7 +35,10 @@ int HttpMessages::ConnectMsgServer(int /*type*/, const char* address, int port) 
   const Utf8Text origin = HttpOrigin(AnsiToUtf8(CString(address)), port);
   if (port <= 0 || !IsHttpOrigin(origin)) return 0;
   CloseMsgServer();
-  if (std::exchange(origin_, origin) != origin) lastNumber_.reset();
+  if (std::exchange(origin_, origin) != origin) {
+    const MutexLock lock(resumeMutex_);
+    resumeAfter_.reset();
+  }
   stream_ = std::make_unique<Task>([this](Task& task) { return Listen(task); });
   return stream_->State() != kTaskFailed;
 }
@@ -32,10 +49,10 @@ int HttpMessages::CloseMsgServer() {
 }
 
 int HttpMessages::Listen(Task& task) {
-  MessageReader reader([this](Tamso_MsgInfo& message, const CString& recorderId) {
+  MessageReader reader([this](Tamso_MsgInfoWhole& message, const CString& recorderId) {
     const MutexLock lock(callbackMutex_);
     std::string id = recorderId.Bytes();
-    if (callback_ != nullptr) callback_(user_, &message, id.data());
+    if (callback_ != nullptr) callback_(user_, &message.info, id.data());
   });
   HttpRequest request;
   request.origin = origin_;
@@ -45,12 +62,25 @@ int HttpMessages::Listen(Task& task) {
     return true;
   };
 
+  std::optional<std::uint64_t> after;
+  {
+    const MutexLock lock(resumeMutex_);
+    after = resumeAfter_;
+  }
   while (!task.IsStopped()) {
     reader.Restart();
     // Without a place, the server holds back what it has: those messages were raised before this client connected.
-    request.target = Utf8Text(lastNumber_ ? "/messages?after=" + std::to_string(*lastNumber_) : "/messages");
+    request.target = Utf8Text(after ? "/messages?after=" + std::to_string(*after) : "/messages");
     task.Send(request);
-    if (reader.LastNumber()) lastNumber_ = reader.LastNumber();
+    if (reader.LastNumber()) after = reader.LastNumber();
+    {
+      const MutexLock lock(resumeMutex_);
+      if (!resumesAfterHeard_) {
+        resumeAfter_ = after;
+      } else if (!resumeAfter_) {
+        resumeAfter_ = reader.Place();
+      }
+    }
     task.Sleep(TheHubIntervals().reconnect);
   }
   return kTaskFinished;

@@ -47,20 +47,22 @@ void MessageReader::Deliver() {
     return;
   }
   lastNumber_ = number;
-  if (isPlace) return;
+  if (isPlace) {
+    if (!place_) place_ = number;
+    return;
+  }
 
   Tamso_MsgInfoWhole message;
+  message.info.reserved = Tamso_MsgInfoWhole::kMark;
   message.info.source = Tamso_MsgInfo::kFromRecorder;
   message.info.kind = static_cast<DWORD>(ToInt(fields[1]));
   const CString text = message.info.kind == Tamso_MsgInfo::kAlarm ? Utf8JsonToAnsi(PercentDecode(Utf8View(fields[3])))
                                                                   : TextOf(fields[3]);
   CutToSize(text, sizeof message.info.text - 1).copy(message.info.text, sizeof message.info.text);
-  if (text.GetLength() >= static_cast<int>(sizeof message.info.text)) {
-    message.info.reserved = Tamso_MsgInfoWhole::kMark;
-    message.text = text.Bytes().data();
-    message.size = text.Bytes().size();
-  }
-  receiver_(message.info, TextOf(fields[2]));
+  message.text = text.Bytes().data();
+  message.size = text.Bytes().size();
+  message.number = number;
+  receiver_(message, TextOf(fields[2]));
 }
 
 }  // namespace dqv
