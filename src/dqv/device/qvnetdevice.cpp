@@ -1,5 +1,9 @@
 #include "dqv/device/qvnetdevice.h"
 
+#include <sys/resource.h>
+
+#include <utility>
+
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
 #include "dqv/core/internal/json.h"
@@ -8,11 +12,25 @@
 #include "dqv/store/qvdatainfo.h"
 
 namespace dqv {
+namespace {
+
+/// A fleet needs more descriptors than a process is usually given at first, though no more than the system allows.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  const rlim_t given = std::exchange(limit.rlim_cur, limit.rlim_max);
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  CFSystemApi::Trace("\nQv_NetDevice: open descriptors raised from %d to %d ", static_cast<int>(given),
+                     static_cast<int>(limit.rlim_max));
+}
+
+}  // namespace
 
 CQvNetDevice::CQvNetDevice()
     : events_(std::make_shared<EventPoster>()),
       alarmJson_(std::make_unique<JsonLines>()),
       manage_(std::make_unique<CNetManage>()) {
+  RaiseDescriptorLimit();
   hasWholeTexts_ = manage_->GetProviderSupport(kSupportWholeTexts, 0) == 1;
   manage_->RegisterMsgCallBack(reinterpret_cast<std::uintptr_t>(this), OnMessageServerData);
   Init();

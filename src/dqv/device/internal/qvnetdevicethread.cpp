@@ -1,6 +1,12 @@
 #include "dqv/device/internal/qvnetdevicethread.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
@@ -47,11 +53,29 @@ void CopyDeviceConnectInfo(const SDataDeviceInfo& record, NetDeviceInfo& info) {
   info.webPort = record.nWebPort;
 }
 
+/// Asked after a failed open, since only the process can tell, whichever provider failed it.
+bool HasNoDescriptorLeft() {
+  const int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (spare >= 0) return close(spare), false;
+  return errno == EMFILE || errno == ENFILE;
+}
+
+/// Once for the process: a fleet that has outgrown its limit would otherwise say it for every recorder, every time.
+void TraceNoDescriptorLeft(const CString& id) {
+  static std::atomic<bool> isTraced = false;
+  if (isTraced.exchange(true)) return;
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  CFSystemApi::Trace("\nQv_NetDevice: no descriptor is left to open %s (the limit is %d); it is tried again ", id,
+                     static_cast<int>(limit.rlim_cur));
+}
+
 /// False when the worker was stopped first.
 bool Connect(Context& context) {
   for (auto pause = context.retryInterval / 2; !context.exit.IsSet(); pause = context.retryInterval) {
     const auto earliestNext = Clock::now() + context.openSpacing;
     if (context.device.OpenNetDevice(&context.connection) != 0) return true;
+    if (HasNoDescriptorLeft()) TraceNoDescriptorLeft(context.id);
     context.device.CloseNetDevice();
     // A refusal comes at once, so without any pause each absent recorder would take a whole processor.
     context.exit.WaitFor(std::max(pause, std::chrono::ceil<std::chrono::milliseconds>(earliestNext - Clock::now())));

@@ -176,37 +176,70 @@ class HttpConnection::Transfer {
 
 HttpConnection::HttpConnection() {
   static const bool isReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (isReady) multi_.reset(curl_multi_init());
-  // Short of descriptors, libcurl hands out a handle that cannot be woken, and so could not be cancelled.
-  if (multi_ != nullptr && curl_multi_wakeup(multi_.get()) != CURLM_OK) multi_.reset();
+  if (isReady) share_.reset(curl_share_init());
+  if (share_ == nullptr) return;
+  // One exchange at a time uses the share, so it needs no lock.
+  for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+    if (curl_share_setopt(share_.get(), CURLSHOPT_SHARE, data) != CURLSHE_OK) {
+      share_.reset();
+      return;
+    }
+  }
 }
 
 HttpReply HttpConnection::Exchange(const HttpRequest& request) {
   Transfer transfer(request);
-  if (multi_ == nullptr || curl_multi_add_handle(multi_.get(), transfer.Handle()) != CURLM_OK) {
+  if (share_ == nullptr || transfer.Handle() == nullptr ||
+      curl_easy_setopt(transfer.Handle(), CURLOPT_SHARE, share_.get()) != CURLE_OK) {
     return transfer.Finish(CURLE_OUT_OF_MEMORY);
   }
-  HttpReply reply = transfer.Finish(Run(transfer));
-  curl_multi_remove_handle(multi_.get(), transfer.Handle());
+  Multi multi = StartExchange();
+  if (multi == nullptr || curl_multi_add_handle(multi.get(), transfer.Handle()) != CURLM_OK) {
+    HttpReply reply = transfer.Finish(isCancelled_ ? CURLE_ABORTED_BY_CALLBACK : CURLE_OUT_OF_MEMORY);
+    if (isCancelled_) reply.outcome = HttpOutcome::Cancelled;
+    EndExchange(std::move(multi));
+    return reply;
+  }
+  HttpReply reply = transfer.Finish(Run(multi.get(), transfer));
+  // Hands the socket back to the share, where it outlives the multi handle.
+  curl_multi_remove_handle(multi.get(), transfer.Handle());
+  EndExchange(std::move(multi));
   if (isCancelled_ && reply.outcome != HttpOutcome::Complete) reply.outcome = HttpOutcome::Cancelled;
   return reply;
 }
 
 void HttpConnection::Cancel() {
   isCancelled_ = true;
-  if (multi_ != nullptr) curl_multi_wakeup(multi_.get());
+  const MutexLock lock(mutex_);
+  if (running_ != nullptr) curl_multi_wakeup(running_);
 }
 
-CURLcode HttpConnection::Run(Transfer& transfer) {
+HttpConnection::Multi HttpConnection::StartExchange() {
+  Multi multi(curl_multi_init());
+  // Short of descriptors, libcurl hands out a handle that cannot be woken, and so could not be cancelled.
+  if (multi != nullptr && curl_multi_wakeup(multi.get()) != CURLM_OK) multi.reset();
+  const MutexLock lock(mutex_);
+  if (isCancelled_) multi.reset();
+  running_ = multi.get();
+  return multi;
+}
+
+void HttpConnection::EndExchange(Multi multi) {
+  const MutexLock lock(mutex_);
+  running_ = nullptr;
+  multi.reset();
+}
+
+CURLcode HttpConnection::Run(CURLM* multi, Transfer& transfer) {
   while (!isCancelled_) {
     int count = 0;
-    if (curl_multi_perform(multi_.get(), &count) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
-    if (const CURLMsg* end = curl_multi_info_read(multi_.get(), &count)) return end->data.result;
+    if (curl_multi_perform(multi, &count) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    if (const CURLMsg* end = curl_multi_info_read(multi, &count)) return end->data.result;
 
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(transfer.Deadline() - Clock::now()).count();
     if (left <= 0) return CURLE_OPERATION_TIMEDOUT;
     const int wait = static_cast<int>(std::min<std::int64_t>(left, INT_MAX));
-    if (curl_multi_poll(multi_.get(), nullptr, 0, wait, nullptr) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_poll(multi, nullptr, 0, wait, nullptr) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
   }
   return CURLE_ABORTED_BY_CALLBACK;
 }
