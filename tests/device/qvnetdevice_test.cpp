@@ -371,6 +371,39 @@ TEST_F(Recorders, DeleteAllEndsWorkersThatHangOnARecorderOrThePasswordService) {
   EXPECT_THAT(trace.Text(), Not(HasSubstr("let through")));
 }
 
+TEST_F(Recorders, WorkersThatHangAreAwaitedSideBySide) {
+  constexpr int kCount = 8;
+  TheDeviceIntervals().stop = 300ms;
+  Event mayGoOn;
+  std::atomic<int> hanging = 0;
+  const ScriptedDevices devices([&](ScriptedDevice& device) {
+    AlwaysThere(device);
+    ON_CALL(device, GetDeviceInfo).WillByDefault([&] {
+      ++hanging;
+      return mayGoOn.WaitFor(1min);  // The close does not end it.
+    });
+  });
+  std::vector<SDataDeviceInfo> records(kCount);
+  for (int i = 0; i < kCount; ++i) records[i].sId = Formatted("D%d", i);
+
+  for (const bool isDestroyed : {false, true}) {
+    SCOPED_TRACE(isDestroyed ? "destroyed" : "DeleteAll");
+    auto hung = std::make_unique<CQvNetDevice>();
+    const int before = hanging;
+    for (SDataDeviceInfo& record : records) hung->AddDvr(&record);
+    ASSERT_TRUE(Eventually([&] { return hanging == before + kCount; }));
+    const auto start = std::chrono::steady_clock::now();
+    isDestroyed ? hung.reset() : hung->DeleteAll();
+    const auto took = std::chrono::steady_clock::now() - start;
+    // Each is given the whole wait, but all at once.
+    EXPECT_GE(took, TheDeviceIntervals().stop);
+    EXPECT_LT(took, 2 * TheDeviceIntervals().stop);
+    EXPECT_EQ(Count(trace.Text(), "结束线程 End"), kCount * (isDestroyed ? 2 : 1));
+  }
+  mayGoOn.Set();
+  EXPECT_TRUE(AwaitThreadsRunningOn(1min));
+}
+
 TEST_F(Recorders, CommandsPassTheirArgumentsAndResults) {
   using testing::StrEq;
   const ScriptedDevices devices([](ScriptedDevice& device) {

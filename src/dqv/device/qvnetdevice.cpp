@@ -102,7 +102,10 @@ void CQvNetDevice::DeleteAll() {
 
   const DWORD asked = GetTickCount();
   CFSystemApi::Trace("\nQV_NetDeivce: DeleteAll() 2 Time = %d ", asked - start);
-  while (!recorders_.empty()) recorders_.extract(recorders_.begin());
+  // All were asked at once, so one wait serves them all.
+  const auto deadline = SQvNetDevice::StopDeadline();
+  for (const auto& [id, recorder] : recorders_) recorder->Stop(deadline);
+  recorders_.clear();
   CFSystemApi::Trace("\nQV_NetDeivce: DeleteAll() 3 Time = %d End ", GetTickCount() - asked);
 }
 

@@ -133,14 +133,7 @@ SQvNetDevice::SQvNetDevice(const SDataDeviceInfo& record, const CString& service
 }
 
 SQvNetDevice::~SQvNetDevice() {
-  AskToStop();
-  CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 start "_ansi, this);
-  if (AwaitEnd()) {
-    thread_.join();
-  } else {
-    LetRunOn(std::move(thread_));
-  }
-  CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 End "_ansi, this);
+  if (thread_.joinable()) Stop(StopDeadline());
 }
 
 CNetDevice& SQvNetDevice::Device() const { return context_->device; }
@@ -152,15 +145,31 @@ void SQvNetDevice::AskToStop() {
   context_->device.CloseNetDevice();
 }
 
-bool SQvNetDevice::AwaitEnd() {
-  constexpr std::chrono::milliseconds kCloseAgain(50);
+Clock::time_point SQvNetDevice::StopDeadline() {
   const bool isProgramExit = CDataEnvironment::GetData()->GetIsProgramExit() == 1;
-  const auto deadline = Clock::now() + (isProgramExit ? TheDeviceIntervals().stopAtExit : TheDeviceIntervals().stop);
-  while (!context_->ended.WaitFor(kCloseAgain)) {
-    if (Clock::now() >= deadline) return false;
+  return Clock::now() + (isProgramExit ? TheDeviceIntervals().stopAtExit : TheDeviceIntervals().stop);
+}
+
+void SQvNetDevice::Stop(Clock::time_point deadline) {
+  AskToStop();
+  CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 start "_ansi, this);
+  if (AwaitEnd(deadline)) {
+    thread_.join();
+  } else {
+    LetRunOn(std::move(thread_));
+  }
+  CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 End "_ansi, this);
+}
+
+bool SQvNetDevice::AwaitEnd(Clock::time_point deadline) {
+  constexpr std::chrono::milliseconds kCloseAgain(50);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    // Past the deadline it only looks, so that the workers after the first that hangs cost no further wait.
+    if (context_->ended.WaitFor(std::clamp(left, std::chrono::milliseconds(0), kCloseAgain))) return true;
+    if (left <= kCloseAgain) return false;
     context_->device.CloseNetDevice();  // The worker may have been on its way into an open when the last close came.
   }
-  return true;
 }
 
 }  // namespace dqv
