@@ -1,4 +1,4 @@
-// Two minutes of trouble for a fleet of 200, with shortened intervals. Afterwards the process must be as it was before.
+// Two minutes of trouble for a fleet of 1,000, with shortened intervals. Afterwards the process must be as it was before.
 
 #include <malloc.h>
 
@@ -29,7 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRecorders = 200;
+constexpr int kRecorders = 1000;
 /// The first recorders serve the clips. They drop out like the others, but are never removed.
 constexpr int kClipRecorders = 4;
 constexpr std::size_t kClipSize = 500'001;
@@ -304,7 +304,7 @@ void MeasureFleet() {
   const Level after = Level::Measure();
 
   Require(fleet.Outages() > 0 && clipsFinished > 0 && clipsFailed > 0, "the trouble had no effect");
-  std::printf("200 recorders on line after %d outages, %d alarms, %d whole clips and %d failed ones\n", fleet.Outages(),
+  std::printf("1,000 recorders on line after %d outages, %d alarms, %d whole clips and %d failed ones\n", fleet.Outages(),
               fleet.Alarms(), clipsFinished.load(), clipsFailed.load());
   ReportHandles("in two minutes of trouble", fresh, after);
   Report("heap in use after it / before", after.heapMiB / warm.heapMiB, 1.1);
