@@ -1,4 +1,4 @@
-// Two minutes of trouble for a fleet of 1,000, with shortened intervals. Afterwards the process must be as it was before.
+// Two minutes of trouble for 1,000 recorders, with shortened intervals. Afterwards the process must be as before.
 
 #include <malloc.h>
 
@@ -304,8 +304,8 @@ void MeasureFleet() {
   const Level after = Level::Measure();
 
   Require(fleet.Outages() > 0 && clipsFinished > 0 && clipsFailed > 0, "the trouble had no effect");
-  std::printf("1,000 recorders on line after %d outages, %d alarms, %d whole clips and %d failed ones\n", fleet.Outages(),
-              fleet.Alarms(), clipsFinished.load(), clipsFailed.load());
+  std::printf("1,000 recorders on line after %d outages, %d alarms, %d whole clips and %d failed ones\n",
+              fleet.Outages(), fleet.Alarms(), clipsFinished.load(), clipsFailed.load());
   ReportHandles("in two minutes of trouble", fresh, after);
   Report("heap in use after it / before", after.heapMiB / warm.heapMiB, 1.1);
   Report("resident memory after it / before", after.residentMiB / warm.residentMiB, 1.25);
