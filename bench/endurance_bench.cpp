@@ -36,6 +36,7 @@ constexpr std::size_t kClipSize = 500'001;
 constexpr auto kTick = 20ms;
 constexpr auto kRound = 15s;
 constexpr int kRounds = 8;
+constexpr int kWarmRounds = 4;
 
 const COleDateTime kClipStart(2024, 3, 1, 10, 0, 0);
 const COleDateTime kClipEnd(2024, 3, 1, 10, 30, 0);
@@ -298,7 +299,9 @@ void MeasureFleet() {
   Fleet fleet;
   fleet.AwaitCalm();
   const Level fresh = Level::Measure();
-  Endure(fleet, 1);  // What is allocated on first use is no leak.
+  // What is allocated on first use is no leak. One round troubles only about half of the recorders, so the heap is
+  // taken as it stands once nearly all of them have been troubled.
+  Endure(fleet, kWarmRounds);
   const Level warm = Level::Measure();
   Endure(fleet, kRounds);
   const Level after = Level::Measure();
