@@ -1,4 +1,4 @@
-// Two minutes of trouble for a fleet of 200, with shortened intervals. Afterwards the process must be as it was before.
+// Two minutes of trouble for 1,000 recorders, with shortened intervals. Afterwards the process must be as before.
 
 #include <malloc.h>
 
@@ -29,13 +29,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRecorders = 200;
+constexpr int kRecorders = 1000;
 /// The first recorders serve the clips. They drop out like the others, but are never removed.
 constexpr int kClipRecorders = 4;
 constexpr std::size_t kClipSize = 500'001;
 constexpr auto kTick = 20ms;
 constexpr auto kRound = 15s;
 constexpr int kRounds = 8;
+constexpr int kWarmRounds = 4;
 
 const COleDateTime kClipStart(2024, 3, 1, 10, 0, 0);
 const COleDateTime kClipEnd(2024, 3, 1, 10, 30, 0);
@@ -298,14 +299,16 @@ void MeasureFleet() {
   Fleet fleet;
   fleet.AwaitCalm();
   const Level fresh = Level::Measure();
-  Endure(fleet, 1);  // What is allocated on first use is no leak.
+  // What is allocated on first use is no leak. One round troubles only about half of the recorders, so the heap is
+  // taken as it stands once nearly all of them have been troubled.
+  Endure(fleet, kWarmRounds);
   const Level warm = Level::Measure();
   Endure(fleet, kRounds);
   const Level after = Level::Measure();
 
   Require(fleet.Outages() > 0 && clipsFinished > 0 && clipsFailed > 0, "the trouble had no effect");
-  std::printf("200 recorders on line after %d outages, %d alarms, %d whole clips and %d failed ones\n", fleet.Outages(),
-              fleet.Alarms(), clipsFinished.load(), clipsFailed.load());
+  std::printf("1,000 recorders on line after %d outages, %d alarms, %d whole clips and %d failed ones\n",
+              fleet.Outages(), fleet.Alarms(), clipsFinished.load(), clipsFailed.load());
   ReportHandles("in two minutes of trouble", fresh, after);
   Report("heap in use after it / before", after.heapMiB / warm.heapMiB, 1.1);
   Report("resident memory after it / before", after.residentMiB / warm.residentMiB, 1.25);

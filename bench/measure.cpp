@@ -32,6 +32,12 @@ void Report(const std::string& name, double figure, double atMost, const char* u
   std::fflush(stdout);
 }
 
+void ReportAtLeast(const std::string& name, double figure, double atLeast, const char* unit) {
+  std::printf("%-72s %8.2f %-3s  target at least %g%s\n", name.c_str(), figure, unit, atLeast,
+              figure < atLeast ? "  MISSED" : "");
+  std::fflush(stdout);
+}
+
 void Show(const std::string& name, double figure, const char* unit) {
   std::printf("%-72s %8.2f %-3s  for comparison\n", name.c_str(), figure, unit);
   std::fflush(stdout);

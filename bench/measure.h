@@ -14,6 +14,8 @@ double Ratio(const Work& work, const Work& reference, int rounds = 5);
 
 /// Prints one line. A missed target is marked, but does not fail the run: the machines are noisy.
 void Report(const std::string& name, double figure, double atMost, const char* unit = "x");
+/// Prints one line whose figure should reach the target, such as a count of what works.
+void ReportAtLeast(const std::string& name, double figure, double atLeast, const char* unit = "");
 /// Prints one line without a target, such as a peer's figure beside ours.
 void Show(const std::string& name, double figure, const char* unit = "x");
 

@@ -1,10 +1,15 @@
 #include <json/json.h>
+#include <sys/resource.h>
 
+#include <atomic>
 #include <ctime>
+#include <filesystem>
 #include <semaphore>
 #include <thread>
 
 #include "dqv/device/internal/deviceintervals.h"
+#include "dqv/platform/base/internal/event.h"
+#include "dqv/platform/base/thread.h"
 #include "measure.h"
 #include "support/eventually.h"
 #include "support/recorderclient.h"
@@ -19,6 +24,10 @@ using test::RecorderClient;
 namespace {
 
 constexpr int kRecorders = 1000;
+constexpr int kLargeFleet = 5000;
+constexpr int kHungWorkers = 100;
+/// What a client is given unless it asks for more.
+constexpr rlim_t kUsualSoftLimit = 1024;
 
 double InSeconds(std::chrono::duration<double> time) { return time.count(); }
 
@@ -71,6 +80,93 @@ void MeasureFleet() {
   for (const SDataDeviceInfo& record : records) simulator.Set(record.sId.Bytes(), {{"silent", "1"}});
   std::this_thread::sleep_for(TheDeviceIntervals().probe + 500ms);
   MeasureDeleteAll("DeleteAll of 1,000 recorders that hang", stranded.manager);
+}
+
+/// The fewest descriptors that the process holds over two probe intervals, since a probe holds more while it lasts.
+double IdleDescriptors() {
+  double fewest = 1e9;
+  for (int sample = 0; sample < 20; ++sample) {
+    PumpMessagesUntil([] { return false; }, TheDeviceIntervals().probe / 10);
+    fewest =
+        std::min(fewest, static_cast<double>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})));
+  }
+  return fewest;
+}
+
+/// The process began with the usual soft limit, which the manager raises.
+void MeasureLargeFleet() {
+  test::Simulator simulator;
+  std::vector<SDataDeviceInfo> records;
+  for (int i = 0; i < kLargeFleet; ++i) {
+    records.push_back(RecorderClient::RecordOf(simulator.AddRecorder("L" + std::to_string(i))));
+  }
+  RecorderClient client;
+  const double before = IdleDescriptors();
+  for (SDataDeviceInfo& record : records) client.manager.AddDvr(&record);
+  PumpMessagesUntil([&] { return client.events.size() == kLargeFleet; }, 2min);
+  ReportAtLeast("recorders on line of 5,000, begun with a soft limit of 1,024 descriptors",
+                static_cast<double>(client.events.size()), kLargeFleet);
+  Report("descriptors per recorder on line", (IdleDescriptors() - before) / static_cast<double>(client.events.size()),
+         1.2, "");
+  client.manager.DeleteAll();
+}
+
+/// Its probes hang whatever the close says, as with a provider that cannot interrupt its library.
+class HangingDevice final : public CProviderNetDevice {
+ public:
+  HangingDevice(std::atomic<int>& hanging, const Event& release) : hanging_(hanging), release_(release) {}
+
+  int OpenNetDevice(NetDeviceInfo* /*info*/) override { return 1; }
+  int CloseNetDevice() override { return 1; }
+  int GetDeviceInfo(int /*type*/, void* /*input*/, void* /*output*/) override {
+    ++hanging_;
+    return release_.WaitFor(10min) ? 1 : 0;
+  }
+  int GetConfig(int, int, const char*, int, int*) override { return 0; }
+  int SetConfig(int, int, const char*, int) override { return 0; }
+  int GetConfigState(int, int*, int*) override { return 0; }
+  int ControlDevice(int, int, int) override { return 0; }
+  int OpenTalk(int, int) override { return 0; }
+  int CloseTalk() override { return 0; }
+
+ private:
+  std::atomic<int>& hanging_;
+  const Event& release_;
+};
+
+class HangingDevices : CProviderFactory {
+ public:
+  HangingDevices() { CDVRHub::SetProviderFactory(this); }
+  HangingDevices(const HangingDevices&) = delete;
+  HangingDevices& operator=(const HangingDevices&) = delete;
+  ~HangingDevices() override {
+    CDVRHub::SetProviderFactory(nullptr);
+    release_.Set();
+    Require(AwaitThreadsRunningOn(1min), "a hung worker did not end when it was let go");
+  }
+
+  int Hanging() const { return hanging_; }
+
+ private:
+  std::unique_ptr<CProviderNetDevice> CreateNetDevice(CHubListen& /*owner*/) override {
+    return std::make_unique<HangingDevice>(hanging_, release_);
+  }
+
+  std::atomic<int> hanging_ = 0;
+  Event release_;
+};
+
+void MeasureHungWorkers() {
+  const HangingDevices devices;
+  std::vector<SDataDeviceInfo> records(kHungWorkers);
+  RecorderClient client;
+  for (int i = 0; i < kHungWorkers; ++i) {
+    records[i].sId = "H" + std::to_string(i);
+    client.manager.AddDvr(&records[i]);
+  }
+  Require(PumpMessagesUntil([&] { return devices.Hanging() == kHungWorkers; }, 1min), "the workers did not hang");
+  Report("DeleteAll of 100 hung workers / one bounded wait",
+         Seconds([&] { client.manager.DeleteAll(); }) / InSeconds(TheDeviceIntervals().stop), 1.2);
 }
 
 constexpr int kSenders = 8;
@@ -169,9 +265,14 @@ void MeasureReplay() {
 }  // namespace
 
 int main() {
-  RaiseDescriptorLimit();
+  rlimit descriptors{};
+  getrlimit(RLIMIT_NOFILE, &descriptors);
+  descriptors.rlim_cur = std::min(descriptors.rlim_max, kUsualSoftLimit);
+  setrlimit(RLIMIT_NOFILE, &descriptors);
   const test::ScratchEnvironment scratch;
   MeasureFleet();
+  MeasureLargeFleet();
+  MeasureHungWorkers();
   MeasureAlarms();
   MeasureReplay();
 }

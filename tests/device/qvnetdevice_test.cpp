@@ -1,5 +1,7 @@
 #include <sys/resource.h>
 
+#include <climits>
+
 #include "dqv/device/internal/deviceintervals.h"
 #include "dqv/platform/base/internal/event.h"
 #include "dqv/platform/base/thread.h"
@@ -58,6 +60,12 @@ class Recorders : public testing::Test {
   RecorderClient client;
   CQvNetDevice& manager = client.manager;
 };
+
+std::ptrdiff_t Count(const std::string& text, std::string_view part) {
+  std::ptrdiff_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
 
 void AlwaysThere(ScriptedDevice& device) {
   ON_CALL(device, OpenNetDevice).WillByDefault(Return(1));
@@ -250,6 +258,54 @@ TEST_F(Recorders, RunningOutOfDescriptorsIsAFailedOpenThatIsRetried) {
   setrlimit(RLIMIT_NOFILE, &limit);
   EXPECT_FALSE(isOpen);
   EXPECT_TRUE(HasEvents(2));
+  // Said once, however many opens failed meanwhile.
+  EXPECT_THAT(trace.Text(), testing::ContainsRegex("no descriptor is left to open D1 \\(the limit is 0\\)"));
+  EXPECT_EQ(Count(trace.Text(), "no descriptor is left"), 1);
+}
+
+/// The fewest descriptors that the process holds over a few probes, since a probe holds more while it lasts.
+long IdleDescriptors() {
+  long fewest = LONG_MAX;
+  for (int sample = 0; sample < 20; ++sample) {
+    PumpMessagesUntil([] { return false; }, TheDeviceIntervals().probe / 4);
+    fewest =
+        std::min(fewest, static_cast<long>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})));
+  }
+  return fewest;
+}
+
+TEST_F(Recorders, TheManagerRaisesTheSoftLimitAndEachRecorderOnLineKeepsOneDescriptor) {
+  constexpr int kCount = 60;
+  TheDeviceIntervals().probe = 40ms;
+  test::Simulator simulator;
+  std::vector<SDataDeviceInfo> records;
+  for (int i = 0; i < kCount; ++i)
+    records.push_back(RecorderClient::RecordOf(simulator.AddRecorder("D" + std::to_string(i))));
+
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  const rlimit low{std::min<rlim_t>(limit.rlim_max, 2 * kCount), limit.rlim_max};
+  setrlimit(RLIMIT_NOFILE, &low);
+  {
+    RecorderClient fleet;
+    rlimit raised{};
+    getrlimit(RLIMIT_NOFILE, &raised);
+    EXPECT_EQ(raised.rlim_cur, limit.rlim_max);
+    if (low.rlim_cur < limit.rlim_max) {
+      EXPECT_THAT(trace.Text(), HasSubstr(Formatted("open descriptors raised from %d to %d",
+                                                    static_cast<int>(low.rlim_cur), static_cast<int>(limit.rlim_max))));
+    }
+
+    const long before = IdleDescriptors();
+    for (SDataDeviceInfo& record : records) fleet.manager.AddDvr(&record);
+    EXPECT_TRUE(Eventually([&] { return fleet.events.size() == kCount; }));
+    // At least one each, or the connections would not be kept between probes.
+    const long gained = IdleDescriptors() - before;
+    EXPECT_GE(gained, kCount);
+    EXPECT_LE(gained, kCount * 6 / 5);
+    fleet.manager.DeleteAll();
+  }
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 TEST_F(Recorders, OnlyTheFirstPasswordCheckCanTurnOneAway) {
@@ -313,6 +369,39 @@ TEST_F(Recorders, DeleteAllEndsWorkersThatHangOnARecorderOrThePasswordService) {
               testing::ContainsRegex("DeleteAll\\(\\) 1.*DeleteAll\\(\\) 2 Time = [0-9]+ .*"
                                      "结束线程 start .*结束线程 End .*DeleteAll\\(\\) 3 Time = [0-9]+ End $"));
   EXPECT_THAT(trace.Text(), Not(HasSubstr("let through")));
+}
+
+TEST_F(Recorders, WorkersThatHangAreAwaitedSideBySide) {
+  constexpr int kCount = 8;
+  TheDeviceIntervals().stop = 300ms;
+  Event mayGoOn;
+  std::atomic<int> hanging = 0;
+  const ScriptedDevices devices([&](ScriptedDevice& device) {
+    AlwaysThere(device);
+    ON_CALL(device, GetDeviceInfo).WillByDefault([&] {
+      ++hanging;
+      return mayGoOn.WaitFor(1min);  // The close does not end it.
+    });
+  });
+  std::vector<SDataDeviceInfo> records(kCount);
+  for (int i = 0; i < kCount; ++i) records[i].sId = Formatted("D%d", i);
+
+  for (const bool isDestroyed : {false, true}) {
+    SCOPED_TRACE(isDestroyed ? "destroyed" : "DeleteAll");
+    auto hung = std::make_unique<CQvNetDevice>();
+    const int before = hanging;
+    for (SDataDeviceInfo& record : records) hung->AddDvr(&record);
+    ASSERT_TRUE(Eventually([&] { return hanging == before + kCount; }));
+    const auto start = std::chrono::steady_clock::now();
+    isDestroyed ? hung.reset() : hung->DeleteAll();
+    const auto took = std::chrono::steady_clock::now() - start;
+    // Each is given the whole wait, but all at once.
+    EXPECT_GE(took, TheDeviceIntervals().stop);
+    EXPECT_LT(took, 2 * TheDeviceIntervals().stop);
+    EXPECT_EQ(Count(trace.Text(), "结束线程 End"), kCount * (isDestroyed ? 2 : 1));
+  }
+  mayGoOn.Set();
+  EXPECT_TRUE(AwaitThreadsRunningOn(1min));
 }
 
 TEST_F(Recorders, CommandsPassTheirArgumentsAndResults) {

@@ -1,5 +1,9 @@
 #include "dqv/device/qvnetdevice.h"
 
+#include <sys/resource.h>
+
+#include <utility>
+
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
 #include "dqv/core/internal/json.h"
@@ -8,11 +12,25 @@
 #include "dqv/store/qvdatainfo.h"
 
 namespace dqv {
+namespace {
+
+/// A fleet needs more descriptors than a process is usually given at first, though no more than the system allows.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  const rlim_t given = std::exchange(limit.rlim_cur, limit.rlim_max);
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  CFSystemApi::Trace("\nQv_NetDevice: open descriptors raised from %d to %d ", static_cast<int>(given),
+                     static_cast<int>(limit.rlim_max));
+}
+
+}  // namespace
 
 CQvNetDevice::CQvNetDevice()
     : events_(std::make_shared<EventPoster>()),
       alarmJson_(std::make_unique<JsonLines>()),
       manage_(std::make_unique<CNetManage>()) {
+  RaiseDescriptorLimit();
   hasWholeTexts_ = manage_->GetProviderSupport(kSupportWholeTexts, 0) == 1;
   hasHeardMessages_ = hasWholeTexts_ && manage_->GetProviderSupport(kSupportHeardMessages, 0) == 1 &&
                       manage_->SendProviderMessage(kMessageResumeAfterHeard, 0, 0, 0) == 1;
@@ -87,7 +105,10 @@ void CQvNetDevice::DeleteAll() {
 
   const DWORD asked = GetTickCount();
   CFSystemApi::Trace("\nQV_NetDeivce: DeleteAll() 2 Time = %d ", asked - start);
-  while (!recorders_.empty()) recorders_.extract(recorders_.begin());
+  // All were asked at once, so one wait serves them all.
+  const auto deadline = SQvNetDevice::StopDeadline();
+  for (const auto& [id, recorder] : recorders_) recorder->Stop(deadline);
+  recorders_.clear();
   CFSystemApi::Trace("\nQV_NetDeivce: DeleteAll() 3 Time = %d End ", GetTickCount() - asked);
 }
 

@@ -24,6 +24,7 @@ class SQvNetDevice;
 /// `ServerConnect`, `AddDvr`, and `DeleteAll` at the end.
 class DQV_API CQvNetDevice : public CFMessageSubject {
  public:
+  /// Raises the soft limit of open descriptors to the hard one, since each recorder holds one.
   CQvNetDevice();
   CQvNetDevice(const CQvNetDevice&) = delete;
   CQvNetDevice& operator=(const CQvNetDevice&) = delete;
@@ -54,7 +55,8 @@ class DQV_API CQvNetDevice : public CFMessageSubject {
   /// 0 for an id that is not managed. Waits for the worker for 5 seconds at most, or 3 while the program exits; one
   /// that takes longer cleans up after itself and reports nothing more.
   int DelDvr(const CString& id);
-  /// Removes every recorder, and drops events as `Exit` does.
+  /// Removes every recorder, and drops events as `Exit` does. The workers are awaited together, so this too takes 5
+  /// seconds at most, or 3 while the program exits.
   void DeleteAll();
   /// Null for an id that is not managed.
   DWORD* GetDvrHanndle(const CString& id) const;

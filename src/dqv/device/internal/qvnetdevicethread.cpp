@@ -1,6 +1,12 @@
 #include "dqv/device/internal/qvnetdevicethread.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 
 #include "dqv/core/dataenvironment.h"
 #include "dqv/core/fsystemapi.h"
@@ -47,11 +53,29 @@ void CopyDeviceConnectInfo(const SDataDeviceInfo& record, NetDeviceInfo& info) {
   info.webPort = record.nWebPort;
 }
 
+/// Asked after a failed open, since only the process can tell, whichever provider failed it.
+bool HasNoDescriptorLeft() {
+  const int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (spare >= 0) return close(spare), false;
+  return errno == EMFILE || errno == ENFILE;
+}
+
+/// Once for the process: a fleet that has outgrown its limit would otherwise say it for every recorder, every time.
+void TraceNoDescriptorLeft(const CString& id) {
+  static std::atomic<bool> isTraced = false;
+  if (isTraced.exchange(true)) return;
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  CFSystemApi::Trace("\nQv_NetDevice: no descriptor is left to open %s (the limit is %d); it is tried again ", id,
+                     static_cast<int>(limit.rlim_cur));
+}
+
 /// False when the worker was stopped first.
 bool Connect(Context& context) {
   for (auto pause = context.retryInterval / 2; !context.exit.IsSet(); pause = context.retryInterval) {
     const auto earliestNext = Clock::now() + context.openSpacing;
     if (context.device.OpenNetDevice(&context.connection) != 0) return true;
+    if (HasNoDescriptorLeft()) TraceNoDescriptorLeft(context.id);
     context.device.CloseNetDevice();
     // A refusal comes at once, so without any pause each absent recorder would take a whole processor.
     context.exit.WaitFor(std::max(pause, std::chrono::ceil<std::chrono::milliseconds>(earliestNext - Clock::now())));
@@ -109,14 +133,7 @@ SQvNetDevice::SQvNetDevice(const SDataDeviceInfo& record, const CString& service
 }
 
 SQvNetDevice::~SQvNetDevice() {
-  AskToStop();
-  CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 start "_ansi, this);
-  if (AwaitEnd()) {
-    thread_.join();
-  } else {
-    LetRunOn(std::move(thread_));
-  }
-  CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 End "_ansi, this);
+  if (thread_.joinable()) Stop(StopDeadline());
 }
 
 CNetDevice& SQvNetDevice::Device() const { return context_->device; }
@@ -128,15 +145,31 @@ void SQvNetDevice::AskToStop() {
   context_->device.CloseNetDevice();
 }
 
-bool SQvNetDevice::AwaitEnd() {
-  constexpr std::chrono::milliseconds kCloseAgain(50);
+Clock::time_point SQvNetDevice::StopDeadline() {
   const bool isProgramExit = CDataEnvironment::GetData()->GetIsProgramExit() == 1;
-  const auto deadline = Clock::now() + (isProgramExit ? TheDeviceIntervals().stopAtExit : TheDeviceIntervals().stop);
-  while (!context_->ended.WaitFor(kCloseAgain)) {
-    if (Clock::now() >= deadline) return false;
+  return Clock::now() + (isProgramExit ? TheDeviceIntervals().stopAtExit : TheDeviceIntervals().stop);
+}
+
+void SQvNetDevice::Stop(Clock::time_point deadline) {
+  AskToStop();
+  CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 start "_ansi, this);
+  if (AwaitEnd(deadline)) {
+    thread_.join();
+  } else {
+    LetRunOn(std::move(thread_));
+  }
+  CFSystemApi::Trace("\nQv_Device: address=%d  结束线程 End "_ansi, this);
+}
+
+bool SQvNetDevice::AwaitEnd(Clock::time_point deadline) {
+  constexpr std::chrono::milliseconds kCloseAgain(50);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    // Past the deadline it only looks, so that the workers after the first that hangs cost no further wait.
+    if (context_->ended.WaitFor(std::clamp(left, std::chrono::milliseconds(0), kCloseAgain))) return true;
+    if (left <= kCloseAgain) return false;
     context_->device.CloseNetDevice();  // The worker may have been on its way into an open when the last close came.
   }
-  return true;
 }
 
 }  // namespace dqv

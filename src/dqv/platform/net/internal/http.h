@@ -79,7 +79,7 @@ class HttpConnection;
 
 /// Sends requests over http or https, with certificates verified and without a proxy. Any thread may call, also several
 /// at once; none may be inside when the client is destroyed. Between requests it keeps one connection alive, which
-/// holds three descriptors.
+/// holds one descriptor; each request holds two more while it lasts.
 class DQV_API HttpClient {
  public:
   HttpClient();

@@ -1,16 +1,84 @@
 #include "dqv/platform/net/internal/httpconnection.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include "dqv/platform/net/internal/url.h"
 
 namespace dqv {
 
 using Clock = std::chrono::steady_clock;
+
+namespace {
+
+/// Multi handles between exchanges, for all connections of the process. Making one for each exchange would cost a
+/// fleet a good deal of processor time, and keeping one in each connection would cost it two descriptors a recorder.
+/// So a few spares are kept, in proportion to the connections that may need them.
+class SpareMultis {
+ public:
+  static SpareMultis& Get() { return *Instance(); }
+
+  void ConnectionMade() {
+    const MutexLock lock(mutex_);
+    ++connections_;
+  }
+  void ConnectionEnded() {
+    std::vector<CurlMulti> surplus;
+    const MutexLock lock(mutex_);
+    --connections_;
+    while (spares_.size() > MostSpares()) surplus.push_back(Pop());
+  }
+
+  /// Null when the system has no descriptor or memory for another.
+  CurlMulti Take() {
+    {
+      const MutexLock lock(mutex_);
+      if (!spares_.empty()) return Pop();
+    }
+    CurlMulti multi(curl_multi_init());
+    // Short of descriptors, libcurl hands out a handle that cannot be woken, and so could not be cancelled.
+    if (multi != nullptr && curl_multi_wakeup(multi.get()) != CURLM_OK) multi.reset();
+    return multi;
+  }
+  /// The handle holds no transfer.
+  void Give(CurlMulti multi) {
+    const MutexLock lock(mutex_);
+    if (spares_.size() < MostSpares()) spares_.push_back(std::move(multi));
+  }
+
+ private:
+  static SpareMultis*& Instance() {
+    // A child of `fork` begins with none: another thread may have held the lock, and the spares are the parent's.
+    static SpareMultis* instance = [] {
+      pthread_atfork(nullptr, nullptr, [] { Instance() = new SpareMultis; });
+      return new SpareMultis;
+    }();
+    return instance;
+  }
+
+  std::size_t MostSpares() const REQUIRES(mutex_) {
+    constexpr std::size_t kMostSpares = 16;
+    constexpr std::size_t kConnectionsForEach = 16;
+    return std::min(kMostSpares, connections_ / kConnectionsForEach);
+  }
+
+  CurlMulti Pop() REQUIRES(mutex_) {
+    CurlMulti multi = std::move(spares_.back());
+    spares_.pop_back();
+    return multi;
+  }
+
+  Mutex mutex_;
+  std::vector<CurlMulti> spares_ GUARDED_BY(mutex_);
+  std::size_t connections_ GUARDED_BY(mutex_) = 0;
+};
+
+}  // namespace
 
 /// One request as libcurl sees it, and the reply that grows from its callbacks.
 class HttpConnection::Transfer {
@@ -176,37 +244,76 @@ class HttpConnection::Transfer {
 
 HttpConnection::HttpConnection() {
   static const bool isReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (isReady) multi_.reset(curl_multi_init());
-  // Short of descriptors, libcurl hands out a handle that cannot be woken, and so could not be cancelled.
-  if (multi_ != nullptr && curl_multi_wakeup(multi_.get()) != CURLM_OK) multi_.reset();
+  SpareMultis::Get().ConnectionMade();
+  if (isReady) share_.reset(curl_share_init());
+  if (share_ == nullptr) return;
+  // One exchange at a time uses the share, so it needs no lock.
+  for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+    if (curl_share_setopt(share_.get(), CURLSHOPT_SHARE, data) != CURLSHE_OK) {
+      share_.reset();
+      return;
+    }
+  }
 }
+
+HttpConnection::~HttpConnection() { SpareMultis::Get().ConnectionEnded(); }
 
 HttpReply HttpConnection::Exchange(const HttpRequest& request) {
   Transfer transfer(request);
-  if (multi_ == nullptr || curl_multi_add_handle(multi_.get(), transfer.Handle()) != CURLM_OK) {
+  if (share_ == nullptr || transfer.Handle() == nullptr ||
+      curl_easy_setopt(transfer.Handle(), CURLOPT_SHARE, share_.get()) != CURLE_OK) {
     return transfer.Finish(CURLE_OUT_OF_MEMORY);
   }
-  HttpReply reply = transfer.Finish(Run(transfer));
-  curl_multi_remove_handle(multi_.get(), transfer.Handle());
+  CurlMulti multi = StartExchange();
+  if (multi == nullptr || curl_multi_add_handle(multi.get(), transfer.Handle()) != CURLM_OK) {
+    HttpReply reply = transfer.Finish(isCancelled_ ? CURLE_ABORTED_BY_CALLBACK : CURLE_OUT_OF_MEMORY);
+    if (isCancelled_) reply.outcome = HttpOutcome::Cancelled;
+    EndExchange(std::move(multi));
+    return reply;
+  }
+  HttpReply reply = transfer.Finish(Run(multi.get(), transfer));
+  // Hands the socket back to the share, where it outlives the multi handle.
+  curl_multi_remove_handle(multi.get(), transfer.Handle());
+  EndExchange(std::move(multi));
   if (isCancelled_ && reply.outcome != HttpOutcome::Complete) reply.outcome = HttpOutcome::Cancelled;
   return reply;
 }
 
 void HttpConnection::Cancel() {
   isCancelled_ = true;
-  if (multi_ != nullptr) curl_multi_wakeup(multi_.get());
+  const MutexLock lock(mutex_);
+  if (running_ != nullptr) curl_multi_wakeup(running_);
 }
 
-CURLcode HttpConnection::Run(Transfer& transfer) {
+CurlMulti HttpConnection::StartExchange() {
+  CurlMulti multi = SpareMultis::Get().Take();
+  const MutexLock lock(mutex_);
+  if (isCancelled_ && multi != nullptr) {
+    SpareMultis::Get().Give(std::move(multi));
+    return nullptr;
+  }
+  running_ = multi.get();
+  return multi;
+}
+
+void HttpConnection::EndExchange(CurlMulti multi) {
+  {
+    const MutexLock lock(mutex_);
+    running_ = nullptr;
+  }
+  if (multi != nullptr) SpareMultis::Get().Give(std::move(multi));
+}
+
+CURLcode HttpConnection::Run(CURLM* multi, Transfer& transfer) {
   while (!isCancelled_) {
     int count = 0;
-    if (curl_multi_perform(multi_.get(), &count) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
-    if (const CURLMsg* end = curl_multi_info_read(multi_.get(), &count)) return end->data.result;
+    if (curl_multi_perform(multi, &count) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    if (const CURLMsg* end = curl_multi_info_read(multi, &count)) return end->data.result;
 
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(transfer.Deadline() - Clock::now()).count();
     if (left <= 0) return CURLE_OPERATION_TIMEDOUT;
     const int wait = static_cast<int>(std::min<std::int64_t>(left, INT_MAX));
-    if (curl_multi_poll(multi_.get(), nullptr, 0, wait, nullptr) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_poll(multi, nullptr, 0, wait, nullptr) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
   }
   return CURLE_ABORTED_BY_CALLBACK;
 }
