@@ -101,7 +101,7 @@ int HttpDownload::NetDownloadFileStart(const CString& savePath, const CString& r
   QueryValues values = source_;
   values.insert(values.end(), {{"start", WireTime(*start)}, {"end", WireTime(*end)}, {"mask", std::to_string(mask)}});
   request_ = link_->StreamRequest("clip", values);
-  request_.keepsAlive = false;  // Else each job that has ended would hold three descriptors.
+  request_.keepsAlive = false;  // Else each job that has ended would hold its connection.
   const CString name = Formatted("%s%s_%s_%s_%s_%u", WithTrailingSeparator(savePath), NamePart(recorderName),
                                  NamePart(link_->Id()), WireTime(*start), WireTime(*end), mask);
   names_.plain = name + ".clip";
