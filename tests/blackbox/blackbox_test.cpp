@@ -184,7 +184,8 @@ TEST_F(BlackBox, DumpsAColumnToTheTrace) {
   day.Test_Item("speed", 4, 99);
   day.Test_Unit("speed");
   day.Test_ItemInfo("speed");
-  const std::string text = std::regex_replace(trace.Text(), std::regex(R"(src/dqv/[\w/]+\.cpp\(\d+\) : |={9,}|\n)"), "");
+  const std::string text =
+      std::regex_replace(trace.Text(), std::regex(R"(src/dqv/[\w/]+\.cpp\(\d+\) : |={9,}|\n)"), "");
   EXPECT_EQ(text,
             " id = 3, Data = 2.0000000, bOk = 1, Time=20150601-000003 "
             " id = 3, Data = 2.0000000, bOk = 1, Time=18991230-000000 "
