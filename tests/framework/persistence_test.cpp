@@ -148,7 +148,9 @@ TEST_F(Persistence, ALongValueCostsASmallMultipleOfItsText) {
     DVRStreamWrite(node, "name", text);
     for (int i = 0; i < 100; ++i) DVRStreamWrite(node, ("value" + std::to_string(i)).c_str(), i);
     ASSERT_EQ(root->SaveFile(path), 0);
-    EXPECT_LT(growth.Bytes(), 8 * kSize);
+    if (test::kIsPeakMeaningful) {
+      EXPECT_LT(growth.Bytes(), 8 * kSize);
+    }
   }
   const auto loaded = NewStream();
   CString name;

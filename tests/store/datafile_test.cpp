@@ -368,7 +368,9 @@ TEST_F(DataFile, ARecorderWithAHugeNameIsSavedAtASmallMultipleOfIt) {
   recorder.name = CString(std::string(kSize, 'n'));
   const test::PeakGrowth growth;
   store.WriteData();
-  EXPECT_LT(growth.Bytes(), 8 * kSize);
+  if (test::kIsPeakMeaningful) {
+    EXPECT_LT(growth.Bytes(), 8 * kSize);
+  }
   Restart();
   EXPECT_EQ(store.m_dataDevice.GetData("bus")->name.GetLength(), static_cast<int>(kSize));
 }

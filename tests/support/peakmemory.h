@@ -1,15 +1,25 @@
 #pragma once
 
+#include <malloc.h>
+
 #include <cstddef>
 #include <fstream>
 #include <string>
 
 namespace dqv::test {
 
+/// A sanitizer keeps freed memory aside, so that what is resident tells nothing of what the code needs.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kIsPeakMeaningful = false;
+#else
+inline constexpr bool kIsPeakMeaningful = true;
+#endif
+
 /// The most memory that this process held resident since it was made, over what it held then.
 class PeakGrowth {
  public:
   PeakGrowth() {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     start_ = Kibibytes();
   }

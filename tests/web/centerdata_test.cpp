@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "dqv/store/qvdatainfo.h"
+#include "support/peakmemory.h"
 #include "support/scriptedpeer.h"
 #include "support/simulator.h"
 #include "testing.h"
@@ -121,20 +122,8 @@ TEST_F(PlatformImport, APortOutsideItsRangeRefusesTheRecorder) {
   EXPECT_EQ(Records().size(), 3U);
 }
 
-std::size_t StatusBytes(const std::string& name) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word && word != name) {
-  }
-  std::size_t kibibytes = 0;
-  status >> kibibytes;
-  return kibibytes << 10;
-}
-
 TEST_F(PlatformImport, CostsASmallMultipleOfTheLongestReply) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "A sanitizer keeps freed memory.";
-#endif
+  if (!test::kIsPeakMeaningful) GTEST_SKIP() << "A sanitizer keeps freed memory.";
   constexpr std::size_t kMiB = 1 << 20;
   const auto table = [](std::string header, const std::string& row, std::size_t size) {
     while (header.size() < size) header += row;
@@ -159,11 +148,9 @@ TEST_F(PlatformImport, CostsASmallMultipleOfTheLongestReply) {
        }) {
     Use(c.kind);
     const ScriptedPeer peer(c.replies);
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const std::size_t before = StatusBytes("VmRSS:");
+    const test::PeakGrowth peak;
     source->LoadData(peer.Host(), "admin", "secret");
-    const std::size_t growth = StatusBytes("VmHWM:") - before;
+    const std::size_t growth = peak.Bytes();
     std::size_t longest = 0;
     for (const std::string& reply : c.replies) longest = std::max(longest, reply.size());
     EXPECT_LE(growth, 4 * longest) << c.kind << ' ' << (growth >> 20) << " MiB";
