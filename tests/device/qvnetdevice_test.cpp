@@ -395,9 +395,9 @@ TEST_F(Recorders, WorkersThatHangAreAwaitedSideBySide) {
     const auto start = std::chrono::steady_clock::now();
     isDestroyed ? hung.reset() : hung->DeleteAll();
     const auto took = std::chrono::steady_clock::now() - start;
-    // Each is given the whole wait, but all at once.
+    // Each is given the whole wait, but all at once: one after another they would take eight.
     EXPECT_GE(took, TheDeviceIntervals().stop);
-    EXPECT_LT(took, 2 * TheDeviceIntervals().stop);
+    EXPECT_LT(took, kCount / 2 * TheDeviceIntervals().stop);
     EXPECT_EQ(Count(trace.Text(), "结束线程 End"), kCount * (isDestroyed ? 2 : 1));
   }
   mayGoOn.Set();

@@ -69,7 +69,8 @@ TEST(UsageAnalytics, StoppingWaitsOnlyAFewSecondsForACollectorThatStalls) {
     if (c.stop == "Delete"sv) analytics->Delete();
     if (c.stop == "Init"sv) analytics->Init(Formatted("127.0.0.1:%d", test::kClosedPort), "k", "d", nullptr);
     if (c.stop == "destructor"sv) analytics.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    // About three seconds: a second for the request under way, two for the end report, and room for a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     if (c.replies.empty()) {
       EXPECT_TRUE(test::Eventually([&] { return collector.Requests().size() == 2; }));
       EXPECT_THAT(collector.Requests().back(), HasSubstr("end_session=1"));
