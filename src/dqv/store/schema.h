@@ -108,10 +108,10 @@ class DQV_API WSDataChannelGroup : public CDVRDataObject<WSDataChannelGroup> {
 };
 DQV_LIST_OF(WSDataChannelGroup, WCDataChannelGroup)
 
-/// The root. Each list is null until it is set or loaded. The root gives up exactly the references that its setters
-/// took: a list that the caller still references survives the root with the count it had before, and a list that the
-/// root alone holds, as every list it loads does, ends with it. A copy shares the lists, each with a reference of its
-/// own. A caller that ends a list while a root holds it is at fault, as with any counted reference.
+/// The root. Each list is null until it is set or loaded. Setting a list adds one to its count, and replacing it or
+/// ending the root takes that one away again, so a list of the caller's goes back to the count it had, while one that
+/// only the root counts, as every loaded list is, is deleted. A copy counts each list once more for itself. Ending a
+/// list while a root still counts it is the caller's fault, as with any counted object.
 class DQV_API WQvData : public CDVRDataObject<WQvData> {
  public:
   DQV_LIST_PROPERTY(WCDataGroupInfo, Groups);
