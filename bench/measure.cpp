@@ -1,13 +1,13 @@
 #include "measure.h"
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
+
+#include "support/peakmemory.h"
 
 namespace dqv::bench {
 
@@ -49,20 +49,9 @@ void Require(bool holds, const char* what) {
   std::exit(1);
 }
 
-double PeakMemoryMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word && word != "VmHWM:") {
-  }
-  double kibibytes = 0;
-  status >> kibibytes;
-  return kibibytes / 1024;
-}
+double PeakMemoryMiB() { return static_cast<double>(test::ResidentPeakBytes()) / (1 << 20); }
 
-void ResetPeakMemory() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeakMemory() { test::ResetResidentPeak(); }
 
 void RaiseDescriptorLimit() {
   rlimit descriptors{};
