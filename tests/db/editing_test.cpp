@@ -82,6 +82,64 @@ TEST_F(SqliteTest, WithoutAKeyARealThatIsReadRoundedStillFindsOnlyItsOwnRow) {
   EXPECT_EQ(Query(kRows), "1,0,a 2,1,a 3,0,e");
 }
 
+TEST_F(SqliteTest, WithoutAKeyATimeFindsItsRowHoweverItIsSpelled) {
+  // SQLite keeps a time as the text it was given. Rows that only their spelling tells apart must not be written.
+  Run("CREATE TABLE t (seen TIMESTAMP, plate TEXT, note TEXT)");
+  const std::vector<std::pair<const char*, bool>> rows = {
+      {"'2024-03-05 07:08:09.5', 'a'", true},    {"'2024-03-05', 'b'", true},
+      {"'2024-03-05 07:08:09+02', 'c'", true},   {"'2024-03-05 06:08:09+01:00', 'd'", true},
+      {"'2024-03-05T07:08', 'e'", true},         {"'07:08:09', 'f'", false},
+      {"'1899-12-30 07:08:09', 'f'", false},     {"'2024-03-05', 'g'", false},
+      {"'2024-03-05 00:00:00', 'g'", false},     {"'2024-03-05 07:08:09.5', 'h'", false},
+      {"'2024-03-05 07:08:09.500', 'h'", false}, {"'2024-03-05 07:08:09', 'i'", true},
+      {"'2024-03-06 07:08:09', 'i'", true}};
+  std::string written;
+  for (const auto& [values, isAlone] : rows) {
+    Run(Formatted("INSERT INTO t (seen, plate) VALUES (%s)", values));
+    written += (written.empty() ? "" : " ") + std::string(isAlone ? "1" : "");
+  }
+  ASSERT_TRUE(rs.Open("SELECT seen, plate, note FROM t ORDER BY rowid"));
+  for (const auto& [values, isAlone] : rows) {
+    EXPECT_EQ(rs.PutCollect("note", "1") && rs.Update(), isAlone) << values << db.GetLastErrorText();
+    EXPECT_TRUE(isAlone || !rs.Delete()) << values;
+    rs.MoveNext();
+  }
+  EXPECT_EQ(Query("SELECT note FROM t ORDER BY rowid"), written);
+}
+
+TEST_F(SqliteTest, AValueThatTheDriverCutsOrSpellsAnewFindsNoOtherRow) {
+  // The driver ends a text at a zero character, reads a blob in a text column as its literal, and a text or a number
+  // in a blob column as bytes.
+  Run("CREATE TABLE t (k TEXT PRIMARY KEY, note TEXT)");
+  Run("INSERT INTO t VALUES (CAST(X'610062' AS TEXT), 'cut'), ('a', 'a'), (X'62', 'blob'), ('X''62''', 'literal')");
+  Run("CREATE TABLE b (data BLOB, note TEXT)");
+  Run("INSERT INTO b VALUES ('abc', 'text'), (X'616263', 'text'), (1.5, 'real'), (X'312E35', 'real'), "
+      "(CAST(X'780079' AS TEXT), 'cut'), (X'78', 'cut')");
+  for (const char* table : {"t", "b"}) {
+    const CString sql = Formatted("SELECT * FROM %s ORDER BY rowid", table);
+    const std::string before = Query(sql);
+    ASSERT_TRUE(rs.Open(sql));
+    for (BOOL isOn = rs.MoveFirst(); isOn && !rs.IsEOF(); isOn = rs.MoveNext()) {
+      const CString note = Get<CString>(rs, "note");
+      EXPECT_FALSE(rs.PutCollect("note", "x") && rs.Update()) << table << " " << note;
+      EXPECT_FALSE(rs.Delete()) << table << " " << note;
+    }
+    EXPECT_EQ(Query(sql), before);
+  }
+
+  // Alone, each still finds its own row.
+  Run("DELETE FROM t WHERE note IN ('a', 'literal')");
+  Run("DELETE FROM b WHERE typeof(data) = 'blob'");
+  for (const char* table : {"t", "b"}) {
+    ASSERT_TRUE(rs.Open(Formatted("SELECT * FROM %s ORDER BY rowid", table)));
+    for (BOOL isOn = rs.MoveFirst(); isOn && !rs.IsEOF(); isOn = rs.MoveNext()) {
+      EXPECT_TRUE(rs.PutCollect("note", Get<CString>(rs, "note") + "!") && rs.Update()) << db.GetLastErrorText();
+    }
+  }
+  EXPECT_EQ(Query("SELECT hex(k), note FROM t ORDER BY rowid"), "610062,cut! 62,blob!");
+  EXPECT_EQ(Query("SELECT hex(data), note FROM b ORDER BY rowid"), "616263,text! 312E35,real! 780079,cut!");
+}
+
 TEST_F(PostgreSqlTest, WithoutAKeyATimeThatIsReadRoundedOrWithoutItsZoneFindsNoOtherRow) {
   // Far from the present a time is held to 100 microseconds; a zoned one is read as the wall clock shows it, which
   // names two moments when the clocks go back.
@@ -110,6 +168,37 @@ TEST_F(PostgreSqlTest, WithoutAKeyATimeThatIsReadRoundedOrWithoutItsZoneFindsNoO
   EXPECT_TRUE(rs.PutCollect("plate", "c") && rs.Update()) << db.GetLastErrorText();
   EXPECT_EQ(Query("SELECT seen, plate FROM k ORDER BY seen"), "2100-01-01 00:00:00,b 2100-01-01 00:00:00,c");
   EXPECT_EQ(Query("SELECT plate FROM k WHERE seen > '2100-01-01'"), "c");
+}
+
+TEST_P(DatabaseTest, AWrittenRecordHoldsWhatTheTableHolds) {
+  // SQLite keeps these as reals, PostgreSQL to two decimals and four characters. A trigger has the last word.
+  Run("CREATE TABLE t (id SERIAL PRIMARY KEY, amount NUMERIC(30, 2), speed REAL, plate CHAR(4), seats INTEGER)");
+  Run("CREATE TABLE k (amount NUMERIC(30, 2), speed REAL, plate CHAR(4), seats INTEGER)");
+  if (isPostgreSql) {
+    Run("CREATE FUNCTION twice() RETURNS trigger AS $$ BEGIN NEW.seats = NEW.seats * 2; RETURN NEW; END $$ "
+        "LANGUAGE plpgsql");
+    Run("CREATE TRIGGER twice BEFORE INSERT OR UPDATE ON t FOR EACH ROW EXECUTE FUNCTION twice()");
+  } else {
+    Run("CREATE TRIGGER twice AFTER UPDATE OF seats ON t BEGIN UPDATE t SET seats = NEW.seats * 2 WHERE id = NEW.id; "
+        "END");
+  }
+  for (const char* table : {"t", "k"}) {
+    const CString sql = Formatted("SELECT * FROM %s ORDER BY amount DESC", table);
+    ASSERT_TRUE(rs.Open(sql));
+    EXPECT_TRUE(rs.AddNew() && rs.PutCollect("amount", "123456789012345678901234.567") &&
+                rs.PutCollect("speed", 0.1 + 0.2) && rs.PutCollect("plate", "a") && rs.PutCollect("seats", 1) &&
+                rs.Update())
+        << db.GetLastErrorText();
+    EXPECT_TRUE(rs.AddNew() && rs.PutCollect("amount", "5") && rs.Update()) << db.GetLastErrorText();
+    EXPECT_EQ(Dump(rs), Query(sql)) << table;
+    EXPECT_TRUE(rs.MoveLast() && rs.PutCollect("amount", "1.005") && rs.PutCollect("seats", 3) && rs.Update())
+        << db.GetLastErrorText();
+    EXPECT_EQ(Dump(rs), Query(sql)) << table;
+    // What was read back finds the row again.
+    EXPECT_TRUE(rs.MoveFirst() && rs.PutCollect("plate", "b") && rs.Update()) << db.GetLastErrorText();
+    EXPECT_TRUE(rs.MoveLast() && rs.Delete()) << db.GetLastErrorText();
+    EXPECT_EQ(Dump(rs), Query(sql)) << table;
+  }
 }
 
 TEST_P(DatabaseTest, WritesGoToTheColumnBehindAnAlias) {

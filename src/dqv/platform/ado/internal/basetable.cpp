@@ -1,6 +1,7 @@
 #include "dqv/platform/ado/internal/basetable.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "dqv/platform/ado/internal/datetext.h"
 #include "dqv/platform/ado/internal/schema.h"
@@ -30,6 +31,19 @@ std::vector<CString> BaseNames(const SelectShape& shape, const std::vector<Colum
   }
   if (names.size() != columns.size()) names.clear();
   return names;
+}
+
+/// The bytes of a blob as the SQLite driver spells it in text: X'0A1B'.
+std::optional<std::string> ReadBlobLiteral(std::string_view text) {
+  if (text.size() < 3 || !text.starts_with("X'") || !text.ends_with('\'') || text.size() % 2 == 0) return std::nullopt;
+  std::string bytes;
+  for (std::size_t at = 2; at + 1 < text.size(); at += 2) {
+    unsigned value = 0;
+    const std::from_chars_result result = std::from_chars(&text[at], &text[at + 2], value, 16);
+    if (result.ec != std::errc() || result.ptr != &text[at + 2]) return std::nullopt;
+    bytes += static_cast<char>(value);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -83,30 +97,64 @@ void BaseTable::Insert(Values& values) const {
   }
   Sql sql = InsertSql(values);
   const bool needsKey = !key_.empty() && !KnowsKey(values);
-  const bool canReturn = OpenDatabase()->GetDialect() == Dialect::PostgreSql;
-  if (needsKey && canReturn) sql.text += " RETURNING " + NameList(key_);
+  const Dialect dialect = OpenDatabase()->GetDialect();
+  const std::vector<const Target*> all = AllTargets();
+  if (dialect == Dialect::PostgreSql) sql.text += " RETURNING " + NameList(all);
 
   const Result result = Run(std::move(sql));
   if (result.affected == 0) OpenDatabase()->Fail(kConflictState, "The database did not take the new row.");
-  if (!needsKey) return;
-  if (const std::shared_ptr<Rowset> key = canReturn ? result.rowset : ReadInsertedKey()) CopyRow(*key, key_, values);
+  if (const std::shared_ptr<Rowset> row =
+          dialect == Dialect::Sqlite ? ReadRow("_rowid_ = last_insert_rowid()") : result.rowset) {
+    CopyRow(*row, all, values);
+  } else if (needsKey && key_.size() == 1 && key_[0]->isAutoIncrement) {
+    try {
+      if (const std::shared_ptr<Rowset> key = Run({"SELECT @@IDENTITY"}).rowset) CopyRow(*key, key_, values);
+    } catch (const DriverError&) {
+      // The row is stored, which is what the caller must learn. Without its key it is found by its other values.
+    }
+  }
 }
 
-void BaseTable::Update(const Values& stored, const Values& changes) const {
+Values BaseTable::Update(const Values& stored, const Values& changes) const {
   Sql sql{"UPDATE " + name_};
   for (const Target& target : targets_) {
     if (changes[target.column].IsEmpty()) continue;
     sql.text += (sql.arguments.empty() ? " SET " : ", ") + target.name + " = ?";
     sql.arguments.push_back({changes[target.column], target.type});
   }
-  if (!sql.arguments.empty()) RunOnOneRow(std::move(sql), stored);
+  Values row = stored;
+  Overlay(row, changes);
+  if (sql.arguments.empty()) return row;
+
+  std::shared_ptr<Rowset> held;
+  const std::optional<_variant_t> rowId = FindRowId(stored);
+  if (rowId) {
+    AppendMatch(sql, stored);
+    sql.text += " AND _rowid_ = ?";
+    sql.arguments.push_back({*rowId, adBigInt});
+    if (Run(std::move(sql)).affected == 0)
+      OpenDatabase()->Fail(kConflictState, "No row, or more than one, matches the record.");
+    held = ReadRow("_rowid_ = ?", {{*rowId, adBigInt}});
+  } else {
+    held = RunOnOneRow(std::move(sql), stored, true);
+  }
+  if (held && !held->rows.empty()) {
+    CopyRow(*held, AllTargets(), row);
+  } else if (rowId) {
+    // A new key of SQLite's own numbers moves the row to another rowid.
+    try {
+      if (std::optional<Values> moved = Reread(row)) row = std::move(*moved);
+    } catch (const DriverError&) {
+      // The row is written. Without a way to read it back, the record keeps what was written.
+    }
+  }
+  return row;
 }
 
 void BaseTable::Delete(const Values& stored) const { RunOnOneRow({"DELETE FROM " + name_}, stored); }
 
 std::optional<Values> BaseTable::Reread(const Values& stored) const {
-  std::vector<const Target*> all;
-  for (const Target& target : targets_) all.push_back(&target);
+  const std::vector<const Target*> all = AllTargets();
   Sql sql{"SELECT " + NameList(all) + " FROM " + name_};
   AppendMatch(sql, stored);
   const std::shared_ptr<Rowset> found = Run(std::move(sql)).rowset;
@@ -127,16 +175,49 @@ Result BaseTable::Run(Sql sql) const {
   return OpenDatabase()->Run(sql.text, sql.arguments, {.timeout = timeout_, .isRepeated = true});
 }
 
-void BaseTable::RunOnOneRow(Sql sql, const Values& stored) const {
+std::shared_ptr<Rowset> BaseTable::RunOnOneRow(Sql sql, const Values& stored, bool isReturning) const {
   AppendMatch(sql, stored);
+  const Dialect dialect = OpenDatabase()->GetDialect();
   // Even a key can repeat, in inherited tables for one. But some products refuse a subquery on the table being changed.
-  if (!FindsByKey(stored) || OpenDatabase()->GetDialect() != Dialect::Other) {
+  if (!FindsByKey(stored) || dialect != Dialect::Other) {
     sql.text += " AND (SELECT COUNT(*) FROM " + name_;
     AppendMatch(sql, stored);
     sql.text += ") = 1";
   }
-  if (Run(std::move(sql)).affected == 0) {
+  if (isReturning && dialect == Dialect::PostgreSql) sql.text += " RETURNING " + NameList(AllTargets());
+  const Result result = Run(std::move(sql));
+  if (result.affected == 0 && (!result.rowset || result.rowset->rows.empty())) {
     OpenDatabase()->Fail(kConflictState, "No row, or more than one, matches the record.");
+  }
+  return result.rowset;
+}
+
+/// SQLite's rowid of the one row that the record stands for, so that what is written there can be read back. It must
+/// never name a row that the record's values do not: it is taken only when they match that row alone. Nothing where the
+/// table has no rowid.
+std::optional<_variant_t> BaseTable::FindRowId(const Values& stored) const {
+  if (OpenDatabase()->GetDialect() != Dialect::Sqlite) return std::nullopt;
+  Sql sql{"SELECT _rowid_ FROM " + name_};
+  AppendMatch(sql, stored);
+  sql.text += " LIMIT 2";
+  std::shared_ptr<Rowset> found;
+  try {
+    found = Run(std::move(sql)).rowset;
+  } catch (const DriverError&) {
+    return std::nullopt;
+  }
+  if (!found || found->rows.size() != 1 || found->rows[0].stored.at(0).IsEmptyOrNull()) {
+    OpenDatabase()->Fail(kConflictState, "No row, or more than one, matches the record.");
+  }
+  return found->rows[0].stored[0];
+}
+
+std::shared_ptr<Rowset> BaseTable::ReadRow(const CString& condition, std::vector<Argument> arguments) const {
+  try {
+    return Run({"SELECT " + NameList(AllTargets()) + " FROM " + name_ + " WHERE " + condition, std::move(arguments)})
+        .rowset;
+  } catch (const DriverError&) {
+    return nullptr;
   }
 }
 
@@ -145,14 +226,20 @@ bool BaseTable::KnowsKey(const Values& values) const {
   return !key_.empty() && std::ranges::none_of(key_, isMissing);
 }
 
-/// A key that holds a value which could name another row is no key here.
+/// A key that holds a value which could name another row is no key here, nor one that SQLite holds as a time, which
+/// its other values may have to tell apart.
 bool BaseTable::FindsByKey(const Values& values) const {
-  const auto isComparable = [&](const Target* target) { return IsComparable(*target, values[target->column]); };
+  const bool isSqlite = OpenDatabase()->GetDialect() == Dialect::Sqlite;
+  const auto isComparable = [&](const Target* target) {
+    const _variant_t& value = values[target->column];
+    return IsComparable(*target, value) && !(isSqlite && value.Type() == VT_DATE);
+  };
   return KnowsKey(values) && std::ranges::all_of(key_, isComparable);
 }
 
 void BaseTable::AppendMatch(Sql& sql, const Values& stored) const {
   const bool knowsKey = FindsByKey(stored);
+  const bool isSqlite = OpenDatabase()->GetDialect() == Dialect::Sqlite;
   const char* joint = " WHERE ";
   bool hasCondition = false;
   for (const Target& target : targets_) {
@@ -164,14 +251,63 @@ void BaseTable::AppendMatch(Sql& sql, const Values& stored) const {
     hasCondition = true;
     if (value.IsEmptyOrNull()) {
       sql.text += target.name + " IS NULL";
-      continue;
+    } else if (isSqlite) {
+      AppendSqliteCondition(sql, target, value);
+    } else {
+      sql.text += target.name + " = ?";
+      sql.arguments.push_back({value, target.type});
     }
-    // A value that was read rounded is true to the database in that form alone, as is what was written since.
-    sql.text +=
-        IsReadRounded(target) ? "printf('%!.15g', " + target.name + ") = printf('%!.15g', ?)" : target.name + " = ?";
-    sql.arguments.push_back({value, target.type});
   }
   if (!hasCondition) OpenDatabase()->Fail(kConflictState, "The record has no value that could identify its row.");
+}
+
+/// SQLite's driver hands back some values changed, so a row is matched by what the driver would make of it: true for
+/// the row that the value was read from, whatever it holds, and for as few others as can be told.
+void BaseTable::AppendSqliteCondition(Sql& sql, const Target& target, const _variant_t& value) const {
+  const CString& name = target.name;
+  switch (value.Type()) {
+    case VT_DATE:
+      // A time is held as the text it was given. SQLite reads a zone into it, which the driver drops, and reads some
+      // spellings not at all: those are left for the other values to tell apart. Times within a millisecond or so of
+      // each other count as one, since SQLite reckons in milliseconds.
+      sql.text += "IFNULL(NOT (" + name + " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND NOT substr(" + name +
+                  ", 11) GLOB '*[^0-9:. T]*') OR abs(julianday(" + name + ") - julianday(?)) * 86400000 < 1.5, 1)";
+      sql.arguments.push_back({value, adDBTimeStamp});
+      return;
+    case VT_BSTR: {
+      // The driver ends a text at a zero character, and spells a blob as its literal X'...'.
+      sql.text += "(" + name + " >= ? AND " + name + " < ?";
+      sql.arguments.push_back({value, adVarWChar});
+      sql.arguments.push_back({_variant_t::FromUtf8(Utf8Text(std::string(value.Bytes()) + '\x01')), adVarWChar});
+      if (const std::optional<std::string> bytes = ReadBlobLiteral(value.Bytes())) {
+        sql.text += " OR " + name + " = ?";
+        sql.arguments.push_back({_variant_t::FromBytes(*bytes), adLongVarBinary});
+      }
+      sql.text += ")";
+      return;
+    }
+    case VT_BYTES:
+      // A text or a number that a blob column holds is read as its bytes, a text only up to a zero character.
+      sql.text += "(" + name + " = ? OR typeof(" + name + ") <> 'blob' AND CAST(" + name + " AS BLOB) >= ? AND CAST(" +
+                  name + " AS BLOB) < ?)";
+      sql.arguments.push_back({value, adLongVarBinary});
+      sql.arguments.push_back({value, adLongVarBinary});
+      sql.arguments.push_back({_variant_t::FromBytes(std::string(value.Bytes()) + '\x01'), adLongVarBinary});
+      return;
+    case VT_BOOL:
+      // Any number but 0 reads as true, and so does the text "true" in any case.
+      sql.text +=
+          "(CASE WHEN typeof(" + name + ") = 'text' THEN lower(" + name + ") = 'true' ELSE " + name + " <> 0 END) = ?";
+      sql.arguments.push_back({value, target.type});
+      return;
+    default:
+      break;
+  }
+  // A number that was read rounded is true to the database in that form alone, as is what was written since.
+  const VARTYPE type = value.Type();
+  const bool isRounded = IsReadRounded(target) || type == VT_R8 || type == VT_R4 || type == VT_DECIMAL || type == VT_CY;
+  sql.text += isRounded ? "printf('%!.15g', " + name + ") = printf('%!.15g', ?)" : name + " = ?";
+  sql.arguments.push_back({value, target.type});
 }
 
 /// SQL Server cannot compare long data. Elsewhere TEXT is the everyday type, and often all that tells two rows apart.
@@ -204,17 +340,11 @@ BaseTable::Sql BaseTable::InsertSql(const Values& values) const {
   return sql;
 }
 
-std::shared_ptr<Rowset> BaseTable::ReadInsertedKey() const {
-  const Dialect dialect = OpenDatabase()->GetDialect();
-  try {
-    if (dialect == Dialect::Sqlite) {
-      return Run({"SELECT " + NameList(key_) + " FROM " + name_ + " WHERE _rowid_ = last_insert_rowid()"}).rowset;
-    }
-    if (key_.size() == 1 && key_[0]->isAutoIncrement) return Run({"SELECT @@IDENTITY"}).rowset;
-  } catch (const DriverError&) {
-    // The row is stored, which is what the caller must learn. Without its key it is found by its other values.
-  }
-  return nullptr;
+std::vector<const BaseTable::Target*> BaseTable::AllTargets() const {
+  std::vector<const Target*> all;
+  all.reserve(targets_.size());
+  for (const Target& target : targets_) all.push_back(&target);
+  return all;
 }
 
 CString BaseTable::NameList(const std::vector<const Target*>& targets) {

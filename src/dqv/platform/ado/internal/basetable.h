@@ -13,6 +13,8 @@ namespace dqv::ado {
 /// A row is found by its primary key. When the table has none, or the result lacks a part of it, the row is found by
 /// all of its values that are held as the database holds them, and by the others only in the form in which they were
 /// read. The statement itself makes sure that no second row matches.
+///
+/// What a write leaves in the record is the row as the database then holds it, where the row can be read back.
 class BaseTable {
  public:
   /// Null when the query is not of one table. Marks the columns that can be written, and those of the key.
@@ -23,7 +25,8 @@ class BaseTable {
 
   /// Adds to `values` the key that the database chose.
   void Insert(Values& values) const;
-  void Update(const Values& stored, const Values& changes) const;
+  /// The row as it is now held.
+  Values Update(const Values& stored, const Values& changes) const;
   void Delete(const Values& stored) const;
   /// The row as the database has it now; nothing when it has gone.
   std::optional<Values> Reread(const Values& stored) const;
@@ -45,15 +48,19 @@ class BaseTable {
 
   std::shared_ptr<Database> OpenDatabase() const;
   Result Run(Sql sql) const;
-  void RunOnOneRow(Sql sql, const Values& stored) const;
+  /// With `isReturning`, the row as it is now held, where the database can return it.
+  std::shared_ptr<Rowset> RunOnOneRow(Sql sql, const Values& stored, bool isReturning = false) const;
+  std::optional<_variant_t> FindRowId(const Values& stored) const;
+  std::shared_ptr<Rowset> ReadRow(const CString& condition, std::vector<Argument> arguments = {}) const;
   bool KnowsKey(const Values& values) const;
   bool FindsByKey(const Values& values) const;
   void AppendMatch(Sql& sql, const Values& stored) const;
+  void AppendSqliteCondition(Sql& sql, const Target& target, const _variant_t& value) const;
   bool IsComparable(const Target& target, const _variant_t& value) const;
   bool IsReadRounded(const Target& target) const;
   Sql InsertSql(const Values& values) const;
-  std::shared_ptr<Rowset> ReadInsertedKey() const;
 
+  std::vector<const Target*> AllTargets() const;
   static CString NameList(const std::vector<const Target*>& targets);
   static void CopyRow(const Rowset& from, const std::vector<const Target*>& targets, Values& values);
 

@@ -132,8 +132,11 @@ void RowEditor::Modify(Row& row) {
     if (row.state == RowState::Unmodified) row.state = RowState::Modified;
     return;
   }
-  if (table_) table_->Update(row.stored, edit_);
-  Overlay(row.stored, std::move(edit_));
+  if (table_) {
+    row.stored = table_->Update(row.stored, edit_);
+  } else {
+    Overlay(row.stored, std::move(edit_));
+  }
 }
 
 void RowEditor::Remove(Row& row) {
@@ -166,7 +169,10 @@ void RowEditor::Flush(Row& row) {
     row.state = RowState::Gone;
   } else if (row.IsPending()) {
     if (table_ && row.state == RowState::Added) table_->Insert(row.changes);
-    if (table_ && row.state == RowState::Modified) table_->Update(row.stored, row.changes);
+    if (table_ && row.state == RowState::Modified) {
+      row.stored = table_->Update(row.stored, row.changes);
+      row.changes.clear();
+    }
     Overlay(row.stored, std::exchange(row.changes, {}));
     row.state = RowState::Unmodified;
   }
