@@ -172,8 +172,13 @@ TEST_F(PostgreSqlTest, WithoutAKeyATimeThatIsReadRoundedOrWithoutItsZoneFindsNoO
 
 TEST_P(DatabaseTest, AWrittenRecordHoldsWhatTheTableHolds) {
   // SQLite keeps these as reals, PostgreSQL to two decimals and four characters. A trigger has the last word.
-  Run("CREATE TABLE t (id SERIAL PRIMARY KEY, amount NUMERIC(30, 2), speed REAL, plate CHAR(4), seats INTEGER)");
-  Run("CREATE TABLE k (amount NUMERIC(30, 2), speed REAL, plate CHAR(4), seats INTEGER)");
+  // SQLite also turns a text in a MEMO column that looks like a number into one.
+  const char* memo = isPostgreSql ? "TEXT" : "MEMO";
+  Run(
+      Formatted("CREATE TABLE t (id SERIAL PRIMARY KEY, amount NUMERIC(30, 2), speed REAL, plate CHAR(4), seats "
+                "INTEGER, code %s)",
+                memo));
+  Run(Formatted("CREATE TABLE k (amount NUMERIC(30, 2), speed REAL, plate CHAR(4), seats INTEGER, code %s)", memo));
   if (isPostgreSql) {
     Run("CREATE FUNCTION twice() RETURNS trigger AS $$ BEGIN NEW.seats = NEW.seats * 2; RETURN NEW; END $$ "
         "LANGUAGE plpgsql");
@@ -187,7 +192,7 @@ TEST_P(DatabaseTest, AWrittenRecordHoldsWhatTheTableHolds) {
     ASSERT_TRUE(rs.Open(sql));
     EXPECT_TRUE(rs.AddNew() && rs.PutCollect("amount", "123456789012345678901234.567") &&
                 rs.PutCollect("speed", 0.1 + 0.2) && rs.PutCollect("plate", "a") && rs.PutCollect("seats", 1) &&
-                rs.Update())
+                rs.PutCollect("code", "007") && rs.Update())
         << db.GetLastErrorText();
     EXPECT_TRUE(rs.AddNew() && rs.PutCollect("amount", "5") && rs.Update()) << db.GetLastErrorText();
     EXPECT_EQ(Dump(rs), Query(sql)) << table;

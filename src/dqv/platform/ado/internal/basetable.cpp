@@ -1,10 +1,12 @@
 #include "dqv/platform/ado/internal/basetable.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "dqv/platform/ado/internal/datetext.h"
-#include "dqv/platform/ado/internal/schema.h"
 #include "dqv/platform/ado/internal/selectshape.h"
 
 namespace dqv::ado {
@@ -61,6 +63,7 @@ std::shared_ptr<BaseTable> BaseTable::Find(const std::shared_ptr<Database>& data
     name.schema = std::exchange(name.name, NameOf(token, *database));
     table->name_ += (table->name_.IsEmpty() ? "" : ".") + database->QuoteName(name.name);
   }
+  table->table_ = name;
 
   std::vector<CString> names = BaseNames(*shape, columns, *database);
   for (std::size_t index = 0; index < names.size(); ++index) {
@@ -103,9 +106,19 @@ void BaseTable::Insert(Values& values) const {
 
   const Result result = Run(std::move(sql));
   if (result.affected == 0) OpenDatabase()->Fail(kConflictState, "The database did not take the new row.");
-  if (const std::shared_ptr<Rowset> row =
-          dialect == Dialect::Sqlite ? ReadRow("_rowid_ = last_insert_rowid()") : result.rowset) {
-    CopyRow(*row, all, values);
+  std::shared_ptr<Rowset> row = result.rowset;
+  std::vector<const Target*> read = all;
+  if (dialect == Dialect::Sqlite) {
+    // Each statement costs SQLite's driver a compilation, so only what may differ from the record is read back.
+    const bool readsAll = HasTriggers();
+    std::erase_if(read, [&](const Target* target) {
+      const bool isWanted = needsKey && std::ranges::count(key_, target) > 0;
+      return !readsAll && !isWanted && !MayHoldOtherwise(values[target->column]);
+    });
+    if (!read.empty()) row = ReadRow(read, "_rowid_ = last_insert_rowid()");
+  }
+  if (row) {
+    CopyRow(*row, read, values);
   } else if (needsKey && key_.size() == 1 && key_[0]->isAutoIncrement) {
     try {
       if (const std::shared_ptr<Rowset> key = Run({"SELECT @@IDENTITY"}).rowset) CopyRow(*key, key_, values);
@@ -127,14 +140,16 @@ Values BaseTable::Update(const Values& stored, const Values& changes) const {
   if (sql.arguments.empty()) return row;
 
   std::shared_ptr<Rowset> held;
-  const std::optional<_variant_t> rowId = FindRowId(stored);
+  const auto mayChange = [&](const Target& target) { return MayHoldOtherwise(changes[target.column]); };
+  const bool readsBack = HasTriggers() || std::ranges::any_of(targets_, mayChange);
+  const std::optional<_variant_t> rowId = readsBack ? FindRowId(stored) : std::nullopt;
   if (rowId) {
     AppendMatch(sql, stored);
     sql.text += " AND _rowid_ = ?";
     sql.arguments.push_back({*rowId, adBigInt});
     if (Run(std::move(sql)).affected == 0)
       OpenDatabase()->Fail(kConflictState, "No row, or more than one, matches the record.");
-    held = ReadRow("_rowid_ = ?", {{*rowId, adBigInt}});
+    held = ReadRow(AllTargets(), "_rowid_ = ?", {{*rowId, adBigInt}});
   } else {
     held = RunOnOneRow(std::move(sql), stored, true);
   }
@@ -212,13 +227,53 @@ std::optional<_variant_t> BaseTable::FindRowId(const Values& stored) const {
   return found->rows[0].stored[0];
 }
 
-std::shared_ptr<Rowset> BaseTable::ReadRow(const CString& condition, std::vector<Argument> arguments) const {
+std::shared_ptr<Rowset> BaseTable::ReadRow(const std::vector<const Target*>& targets, const CString& condition,
+                                           std::vector<Argument> arguments) const {
   try {
-    return Run({"SELECT " + NameList(AllTargets()) + " FROM " + name_ + " WHERE " + condition, std::move(arguments)})
-        .rowset;
+    return Run({"SELECT " + NameList(targets) + " FROM " + name_ + " WHERE " + condition, std::move(arguments)}).rowset;
   } catch (const DriverError&) {
     return nullptr;
   }
+}
+
+/// Whether SQLite may hold a value that was written, or a default that was not, otherwise than the record has it. It
+/// must never answer no for a value that the table then holds in another form: a real that 15 digits do not hold, a
+/// decimal, a text that SQLite may take for a number.
+bool BaseTable::MayHoldOtherwise(const _variant_t& written) const {
+  switch (written.Type()) {
+    case VT_EMPTY:
+    case VT_DECIMAL:
+    case VT_CY:
+      return true;
+    case VT_R4:
+    case VT_R8: {
+      std::array<char, 32> digits{};
+      std::snprintf(digits.data(), digits.size(), "%.15g", written.Real());
+      return std::strtod(digits.data(), nullptr) != written.Real();
+    }
+    case VT_BSTR:
+      return ReadDigits(Trimmed(written.Bytes())).has_value();
+    default:
+      return false;
+  }
+}
+
+bool BaseTable::HasTriggers() const {
+  if (OpenDatabase()->GetDialect() != Dialect::Sqlite) return false;
+  if (!hasTriggers_) {
+    const CString where = " WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE";
+    const CString schema = table_.schema.IsEmpty() ? "" : OpenDatabase()->QuoteName(table_.schema) + ".";
+    Sql sql{"SELECT 1 FROM " + schema + "sqlite_master" + where + " UNION ALL SELECT 1 FROM sqlite_temp_master" + where,
+            {{_variant_t(table_.name), adVarWChar}}};
+    sql.arguments.push_back(sql.arguments.front());
+    try {
+      const std::shared_ptr<Rowset> found = Run(std::move(sql)).rowset;
+      hasTriggers_ = found && !found->rows.empty();
+    } catch (const DriverError&) {
+      hasTriggers_ = true;
+    }
+  }
+  return *hasTriggers_;
 }
 
 bool BaseTable::KnowsKey(const Values& values) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dqv/platform/ado/internal/database.h"
+#include "dqv/platform/ado/internal/schema.h"
 
 namespace dqv::ado {
 
@@ -51,7 +52,10 @@ class BaseTable {
   /// With `isReturning`, the row as it is now held, where the database can return it.
   std::shared_ptr<Rowset> RunOnOneRow(Sql sql, const Values& stored, bool isReturning = false) const;
   std::optional<_variant_t> FindRowId(const Values& stored) const;
-  std::shared_ptr<Rowset> ReadRow(const CString& condition, std::vector<Argument> arguments = {}) const;
+  std::shared_ptr<Rowset> ReadRow(const std::vector<const Target*>& targets, const CString& condition,
+                                  std::vector<Argument> arguments = {}) const;
+  bool MayHoldOtherwise(const _variant_t& written) const;
+  bool HasTriggers() const;
   bool KnowsKey(const Values& values) const;
   bool FindsByKey(const Values& values) const;
   void AppendMatch(Sql& sql, const Values& stored) const;
@@ -67,6 +71,8 @@ class BaseTable {
   std::weak_ptr<Database> database_;
   long timeout_ = 0;
   CString name_;  ///< Quoted.
+  TableName table_;
+  mutable std::optional<bool> hasTriggers_;
   std::vector<Target> targets_;
   std::vector<const Target*> key_;
 };
