@@ -219,9 +219,24 @@ TEST_F(DataFile, WithoutAUsableKeyNothingIsSaved) {
   AddBus("R").sKey = "hunter2";
   const test::TraceCapture trace;
   store.WriteData();
-  EXPECT_THAT(trace.Text(), HasSubstr("cannot save"));
+  EXPECT_THAT(trace.Text(), HasSubstr("data.xml: there is no key to seal the passwords "));
+  EXPECT_THAT(trace.Text(), testing::StartsWith("\nQv_File: cannot save "));
   EXPECT_EQ(scratch.Read(kFile), "earlier");
   EXPECT_TRUE(fs::is_directory(scratch.Native(kKeyFile)));
+}
+
+TEST_F(DataFile, AKeyThatCannotBeMadeIsTracedWithItsReason) {
+  AddBus("R").sKey = "hunter2";
+  const test::TraceCapture trace;
+  {
+    const auto fault = test::FileFault::FullDisk();
+    store.WriteData();
+  }
+  const std::string reason = std::generic_category().message(ENOSPC) + " ";
+  EXPECT_THAT(trace.Text(), testing::StartsWith("\nQv_File: cannot save "));
+  EXPECT_THAT(trace.Text(), HasSubstr("secret.key: " + reason));
+  EXPECT_THAT(trace.Text(), HasSubstr("data.xml: there is no key to seal the passwords "));
+  EXPECT_FALSE(fs::exists(scratch.Native(kKeyFile)));
 }
 
 TEST_F(DataFile, OnlyAFileThatDoesNotLoadIsSetAside) {
@@ -295,7 +310,10 @@ TEST_F(DataFile, AFullDiskOrAKillLeavesAWholeFile) {
     const test::TraceCapture trace;
     const auto fault = test::FileFault::FullDisk();
     store.WriteData();
-    EXPECT_THAT(trace.Text(), HasSubstr("cannot save"));
+    // One line for each file, in the form of every failed save.
+    const std::string reason = std::generic_category().message(ENOSPC) + " ";
+    EXPECT_THAT(trace.Text(), testing::MatchesRegex("\nQv_File: cannot save [^\n]*data\\.xml: " + reason +
+                                                    "\nQv_File: cannot save [^\n]*Map2\\.xml: " + reason));
   }
   for (auto delay = 1ms; delay < 60ms; delay += 7ms) {
     const pid_t writer = fork();

@@ -87,7 +87,8 @@ TEST_F(MapFile, FailuresCostNoFile) {
     const test::TraceCapture trace;
     const auto fault = test::FileFault::FullDisk();
     EXPECT_FALSE(Write());
-    EXPECT_THAT(trace.Text(), HasSubstr("cannot save"));
+    EXPECT_THAT(trace.Text(), testing::MatchesRegex(
+                                  "\nQv_File: cannot save [^\n]*: " + std::generic_category().message(ENOSPC) + " "));
   }
   EXPECT_TRUE(Write());
   EXPECT_EQ(scratch.Read(kFile + ".damaged"s), "<Map2Manager><Map2La");

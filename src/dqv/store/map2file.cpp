@@ -5,6 +5,7 @@
 
 #include "dqv/core/fsystemapi.h"
 #include "dqv/model/internal/xmlfile.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/internal/text.h"
 #include "dqv/store/qvdatainfo.h"
 #include "dqv/store/secretbox.h"
@@ -189,9 +190,11 @@ int CDataMap2Manager::WriteFile(const CString& path, CQvDataInfo* store) {
   TiXmlElement& root = StartXmlFile(document, kRootElement);
   SetTextAttribute(root, "_LAST_", store->m_dataMap2.m_sLast);
   root.SetAttribute("_LOCK_", store->m_dataMap2.m_nLock);
-  if (WriteLayers(store->m_dataMap2Layer, root) && SaveXmlFile(path, document)) return 1;
-  CFSystemApi::Trace("\nQv_DQvPublicData: cannot save the map in %s ", path);
-  return 0;
+  if (!WriteLayers(store->m_dataMap2Layer, root)) {
+    CFSystemApi::Trace("\nQv_File: cannot save %s: there is no key to seal the passwords ", path);
+    return 0;
+  }
+  return TraceFailedSave(path, SaveXmlFile(path, document)) ? 1 : 0;
 }
 
 int CDataMap2Manager::ReadFile(const CString& path, CQvDataInfo* store) {

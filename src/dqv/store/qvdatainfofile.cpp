@@ -218,9 +218,11 @@ void CQvDataInfo::WriteData() {
 void CQvDataInfo::WriteData(const CString& path) {
   WQvData root;
   if (!FillRoot(root, *this)) {
-    CFSystemApi::Trace("\nQv_DQvPublicData: cannot save %s: there is no key to seal the passwords ", path);
-  } else if (const int result = root.SaveToFile(path); result != 0) {
-    CFSystemApi::Trace("\nQv_DQvPublicData: cannot save %s: error %d ", path, result);
+    CFSystemApi::Trace("\nQv_File: cannot save %s: there is no key to seal the passwords ", path);
+  } else if (const int result = root.SaveToFile(path); result == WQvData::kNoSerializer) {
+    CFSystemApi::Trace("\nQv_File: cannot save %s: the module that writes it is not loaded ", path);
+  } else {
+    TraceFailedSave(path, result == 0);
   }
 }
 

@@ -93,7 +93,12 @@ bool SecretBox::ReadOrMakeKey() const {
     // What the damaged key sealed stays as it is, so putting it back restores that.
     if (isDamaged) NoteLoadResult(KeyPath(), false);
     crypto_secretbox_keygen(key_.data());
-    SaveFile(KeyPath(), {reinterpret_cast<char*>(key_.data()), key_.size()}, {.mode = 0600, .mayReplace = isDamaged});
+    // A key that another process made meanwhile is read below instead.
+    if (!SaveFile(KeyPath(), {reinterpret_cast<char*>(key_.data()), key_.size()},
+                  {.mode = 0600, .mayReplace = isDamaged}) &&
+        errno != EEXIST) {
+      TraceFailedSave(KeyPath(), false);
+    }
     // Only a key that is on disk may be used.
     keyFile_ = ReadKeyFile();
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -62,6 +63,7 @@ class FileWriter : public pugi::xml_writer {
   }
 
   bool Commit() { return file_.Write(pending_) && file_.Commit(); }
+  int Error() const { return file_.Error(); }
 
  private:
   FileReplacement file_;
@@ -289,15 +291,21 @@ void XmlNode::Adopt(pugi::xml_document& document) {
 }
 
 int XmlNode::SaveFile(const char* path) {
-  FileWriter writer(path);
-  if (IsBuilt()) {
-    std::string text;
-    PrintBuilt(text, writer);
-    writer.write(text.data(), text.size());
-  } else {
-    element_.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+  int error = 0;
+  {
+    FileWriter writer(path);
+    if (IsBuilt()) {
+      std::string text;
+      PrintBuilt(text, writer);
+      writer.write(text.data(), text.size());
+    } else {
+      element_.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    }
+    if (writer.Commit()) return 0;
+    error = writer.Error();
   }
-  return writer.Commit() ? 0 : kUnwritable;
+  errno = error;  // Removing the temporary must not take the reason from the caller.
+  return kUnwritable;
 }
 
 XmlStream::XmlStream() : XmlNode(*this, {}) { builtName_ = Intern("IDVRStream"); }
