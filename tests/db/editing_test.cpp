@@ -206,6 +206,17 @@ TEST_P(DatabaseTest, AWrittenRecordHoldsWhatTheTableHolds) {
   }
 }
 
+TEST_F(SqliteTest, ATriggerMadeSinceTheLastOpenIsReadBackByTheNext) {
+  Run("CREATE TABLE t (id INTEGER PRIMARY KEY, plate TEXT, seats INTEGER)");
+  Run("INSERT INTO t VALUES (1, 'a', 1)");
+  ASSERT_TRUE(rs.Open("SELECT * FROM t"));
+  EXPECT_TRUE(rs.PutCollect("plate", "b") && rs.Update());
+  Run("CREATE TRIGGER more AFTER UPDATE OF plate ON t BEGIN UPDATE t SET seats = seats + 1; END");
+  ASSERT_TRUE(rs.Open("SELECT * FROM t"));
+  EXPECT_TRUE(rs.PutCollect("plate", "c") && rs.Update()) << db.GetLastErrorText();
+  EXPECT_EQ(Dump(rs), "1,c,2");
+}
+
 TEST_P(DatabaseTest, WritesGoToTheColumnBehindAnAlias) {
   Run(R"(CREATE TABLE "a ""b`; 表" (id INTEGER, day DATE, "order" INTEGER, other INTEGER, PRIMARY KEY (id, day)))");
   Run(R"(INSERT INTO "a ""b`; 表" VALUES (1, '2024-03-05', 2, 0), (2, '2024-03-05', 1, 0))");

@@ -72,6 +72,7 @@ class BaseTable {
   long timeout_ = 0;
   CString name_;  ///< Quoted.
   TableName table_;
+  /// Asked once for each open record set. It must never hide a trigger from a set opened after the trigger was made.
   mutable std::optional<bool> hasTriggers_;
   std::vector<Target> targets_;
   std::vector<const Target*> key_;
