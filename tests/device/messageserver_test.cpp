@@ -116,6 +116,13 @@ TEST_F(MessageServer, NoAlarmIsLostOrHeardTwiceAcrossClosesAndRestarts) {
       // The client's thread is busy while the stream goes on.
       [&] { std::this_thread::sleep_for(100ms); },
       [&] { manager.ServerRestart(); },
+      // As a settings dialog does whose field was cleared for a moment: that connect is refused.
+      [&] { manager.ServerConnect("", 0); },
+      [&] { manager.ServerConnect("127.0.0.1", simulator.Port()); },
+      [&] { manager.ServerConnect("127.0.0.1", 0); },
+      [&] { std::this_thread::sleep_for(100ms); },
+      [&] { manager.ServerRestart(); },
+      [&] { manager.ServerConnect("127.0.0.1", simulator.Port()); },
   };
   for (const std::function<void()>& change : changes) {
     hearForAWhile();
@@ -148,6 +155,65 @@ TEST_F(MessageServer, WhileTheClientIsBusyTheStreamWaitsAndLosesNothing) {
   ASSERT_TRUE(Eventually([&] { return client.events.size() == kAlarms; })) << client.events.size();
   for (int n = 0; n < kAlarms; ++n) {
     EXPECT_EQ(client.events[n], Formatted("{\"DVRID\":\"D1\",\"n\":%d,\"x\":\"%s\"}\n", n, filling));
+  }
+}
+
+/// Feeds the manager as a provider's thread would, with alarms {"n":0,"x":"xxx..."} of about `size` bytes.
+class AlarmFeeder {
+ public:
+  AlarmFeeder(CQvNetDevice& manager, int count, std::size_t size)
+      : manager_(manager), thread_([&manager, count, size] {
+          for (int n = 0; n < count; ++n) {
+            const std::string text = "{\"n\":" + std::to_string(n) + ",\"x\":\"" + std::string(size, 'x') + "\"}";
+            Tamso_MsgInfoWhole message{{Tamso_MsgInfoWhole::kMark, Tamso_MsgInfo::kFromRecorder, Tamso_MsgInfo::kAlarm},
+                                       text.data(),
+                                       text.size()};
+            text.copy(message.info.text, sizeof message.info.text - 1);
+            char id[] = "D1";
+            CQvNetDevice::OnMessageServerData(reinterpret_cast<std::uintptr_t>(&manager), &message.info, id);
+          }
+        }) {}
+  /// Lets a feed that waits for room go.
+  ~AlarmFeeder() { manager_.Exit(); }
+
+ private:
+  CQvNetDevice& manager_;
+  std::jthread thread_;
+};
+
+int NumberOf(const CString& alarm) { return atoi(alarm.GetString() + alarm.Find("\"n\":") + 4); }
+
+TEST_F(MessageServer, ObserversThatWaitInsideTheirCallForLaterAlarmsGetEveryOneThatFits) {
+  TheDeviceIntervals().pendingMessageBytes = 8 << 20;
+  constexpr int kHolding = 6;
+  constexpr int kAlarms = 12;
+  std::vector<int> heard;
+  std::vector<int> ended;
+  int stalled = 0;
+  client.onEvent = [&] {
+    const int n = NumberOf(client.events.back());
+    heard.push_back(n);
+    // A modal loop, as a dialog about the alarm would run, which holds the alarm's room until it ends. Together they
+    // hold three quarters of the bound, and wait for an alarm that fits beside them.
+    if (n < kHolding && !PumpMessagesUntil([&] { return heard.size() > kHolding + 2; }, 15s)) ++stalled;
+    ended.push_back(n);
+  };
+  const AlarmFeeder feeder(manager, kAlarms, 1'000'000);
+  ASSERT_TRUE(Eventually([&] { return ended.size() == kAlarms; })) << heard.size() << " heard";
+  EXPECT_EQ(stalled, 0);
+  std::vector<int> all(kAlarms);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(heard, all);
+}
+
+TEST_F(MessageServer, AWindowThatHandsOverNoLParamHearsEveryAlarmAndGivesTheRoomBack) {
+  TheDeviceIntervals().pendingMessageBytes = 1 << 20;
+  client.handsOverZero = true;
+  constexpr int kAlarms = 40;
+  const AlarmFeeder feeder(manager, kAlarms, 100'000);
+  ASSERT_TRUE(Eventually([&] { return client.events.size() == kAlarms; })) << client.events.size();
+  for (int n = 0; n < kAlarms; ++n) {
+    EXPECT_EQ(client.events[n], Formatted("{\"DVRID\":\"D1\",\"n\":%d,\"x\":\"%s\"}\n", n, std::string(100'000, 'x')));
   }
 }
 
