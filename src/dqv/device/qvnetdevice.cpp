@@ -149,6 +149,9 @@ void CQvNetDevice::MainCommandCallBack(WPARAM wParam, LPARAM /*lParam*/) {
     case SQvNetDeviceEvent::kAlarmOld:
       return Res_DvrAlarmOld(data);
     case SQvNetDeviceEvent::kServerMessage:
+      if (auto* const block = reinterpret_cast<SQvNetDeviceMessage*>(data); block != nullptr && block->posted) {
+        block->posted->Hold();
+      }
       return ServerCallBack(data);
     default:
       return;

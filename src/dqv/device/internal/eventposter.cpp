@@ -1,6 +1,7 @@
 #include "dqv/device/internal/eventposter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dqv/device/internal/deviceintervals.h"
 
@@ -28,7 +29,12 @@ void EventDeleter::operator()(SQvNetDeviceEvent* event) const {
 void PostedMessageDeleter::operator()(PostedMessage* posted) const { delete posted; }
 
 PostedMessage::~PostedMessage() {
-  if (poster_ != nullptr) poster_->GiveBack(room_);
+  if (poster_ != nullptr) poster_->GiveBack(room_, isHeld_);
+}
+
+void PostedMessage::Hold() {
+  if (poster_ == nullptr || std::exchange(isHeld_, true)) return;
+  poster_->Hold(room_);
 }
 
 void EventPoster::SetExiting(bool isExiting) {
@@ -86,18 +92,29 @@ bool EventPoster::Fits(std::size_t size) const {
   return pending_ == 0 || pending_ + size <= TheDeviceIntervals().pendingMessageBytes;
 }
 
-// A poster must never sleep while its message fits: the room that comes back wakes the first waiter that it fits, and
-// that one, once it has taken its share, the next. Observers that hold their messages while they wait for later ones
-// so get every message that fits beside theirs.
+// A poster must never sleep for good while its message fits. It is woken, the first waiter that fits and then by that
+// one the next, once the messages still on their way are no more than half the room that the observers do not hold:
+// the client's thread hears and gives back those, so posters go on in batches, and at the latest when none is left.
+// Observers that hold their messages in modal loops, waiting for later ones, so get every message that fits beside.
 void EventPoster::WakeOneThatFits() {
+  const std::size_t bound = TheDeviceIntervals().pendingMessageBytes;
+  const std::size_t free = bound > held_ ? bound - held_ : 0;
+  if (pending_ - held_ > free / 2) return;
   const auto fitting =
       std::ranges::find_if(waiters_, [&](const Waiter* waiter) REQUIRES(mutex_) { return Fits(waiter->size); });
   if (fitting != waiters_.end()) (*fitting)->fits.NotifyOne();
 }
 
-void EventPoster::GiveBack(std::size_t room) {
+void EventPoster::Hold(std::size_t room) {
+  const MutexLock lock(mutex_);
+  held_ += room;
+  WakeOneThatFits();
+}
+
+void EventPoster::GiveBack(std::size_t room, bool wasHeld) {
   const MutexLock lock(mutex_);
   pending_ -= room;
+  if (wasHeld) held_ -= room;
   WakeOneThatFits();
 }
 

@@ -53,6 +53,9 @@ struct PostedMessage {
   PostedMessage& operator=(const PostedMessage&) = delete;
   ~PostedMessage();
 
+  /// Called as its observers are told of it: its room is no longer on its way to the client's thread.
+  void Hold();
+
   /// Set only by a provider that numbers its messages.
   std::optional<std::uint64_t> number;
   std::shared_ptr<const MessageStream> stream;
@@ -61,6 +64,7 @@ struct PostedMessage {
   friend class EventPoster;
   std::shared_ptr<EventPoster> poster_;
   std::size_t room_ = 0;
+  bool isHeld_ = false;
 };
 
 /// The way from any thread to the client's window. An event that reaches no handler is freed. Server messages that
@@ -90,12 +94,14 @@ class EventPoster : public std::enable_shared_from_this<EventPoster> {
 
   bool Fits(std::size_t size) const REQUIRES(mutex_);
   void WakeOneThatFits() REQUIRES(mutex_);
-  void GiveBack(std::size_t room);
+  void Hold(std::size_t room);
+  void GiveBack(std::size_t room, bool wasHeld);
 
   std::atomic<HWND> window_ = nullptr;
   std::atomic<bool> isExiting_ = false;
   Mutex mutex_;
   std::size_t pending_ GUARDED_BY(mutex_) = 0;
+  std::size_t held_ GUARDED_BY(mutex_) = 0;          ///< The part of `pending_` whose observers are being told.
   std::vector<Waiter*> waiters_ GUARDED_BY(mutex_);  ///< In the order in which they began to wait.
   std::shared_ptr<MessageStream> stream_ GUARDED_BY(mutex_) = std::make_shared<MessageStream>();
 };
