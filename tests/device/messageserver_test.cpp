@@ -219,6 +219,21 @@ TEST_F(MessageServer, OneServerUnderTwoSpellingsIsOneServer) {
   ExpectEveryAlarmOnceAcross(client, simulator, changes);
 }
 
+TEST_F(MessageServer, AnotherServerIsHeardWhateverItsNumbers) {
+  TheDeviceIntervals().serverChange = 1ms;
+  // Numbers follow the clock from a server's start, so the later one's are higher.
+  test::Simulator older;
+  test::Simulator newer;
+  for (test::Simulator* server : {&newer, &older}) {
+    manager.ServerConnect("127.0.0.1", server->Port());
+    ASSERT_TRUE(Eventually([&] { return !server->Requests("/messages").empty(); }));
+    Heard();
+    server->SendMessage(3, "D1", "{}");
+    ASSERT_TRUE(Eventually([&] { return !client.events.empty(); }));
+    EXPECT_EQ(Heard(), "{\"DVRID\":\"D1\"}\n");
+  }
+}
+
 TEST_F(MessageServer, WhileTheClientIsBusyTheStreamWaitsAndLosesNothing) {
   TheDeviceIntervals().pendingMessageBytes = 1 << 20;
   test::Simulator simulator;
