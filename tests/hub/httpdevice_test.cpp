@@ -132,6 +132,14 @@ TEST_F(BuiltInDevice, AnUpdateShowsItsProgressAndCanBeStopped) {
   EXPECT_TRUE(simulator.Get(id, "firmware") == firmware);
 }
 
+NetDeviceInfo RecorderAt(const test::KeptPeer& peer) {
+  NetDeviceInfo info;
+  info.id = "D1";
+  info.address = "127.0.0.1";
+  info.port = peer.Port();
+  return info;
+}
+
 /// A recorder that keeps its connections and answers every GET. It reads a command and hangs up without an answer: the
 /// first command only, or every one.
 TEST(RecorderCommands, GoOutOnceAndFailOnceWhenTheRecorderHangsUpAfterReadingThem) {
@@ -159,10 +167,7 @@ TEST(RecorderCommands, GoOutOnceAndFailOnceWhenTheRecorderHangsUpAfterReadingThe
         if (text.starts_with("POST") && (++commandsRead == 1 || dropsEvery)) return std::nullopt;
         return test::KeptPeer::Reply(200);
       });
-      NetDeviceInfo info;
-      info.id = "D1";
-      info.address = "127.0.0.1";
-      info.port = recorder.Port();
+      NetDeviceInfo info = RecorderAt(recorder);
       CNetDevice device;
       ASSERT_TRUE(device.OpenNetDevice(&info) && device.GetDeviceInfo(kInfoReachable, nullptr, nullptr));
       EXPECT_EQ(send(device), 0) << request << (dropsEvery ? ", every connection" : "");
@@ -179,10 +184,7 @@ TEST(RecorderProbes, KeepTheirConnectionAndGoAgainOnANewOneWhenItDiesUnderThem) 
     if (text.starts_with("GET /recorder/probe") && ++probes == 3 && connection == 0) return std::nullopt;
     return test::KeptPeer::Reply(200);
   });
-  NetDeviceInfo info;
-  info.id = "D1";
-  info.address = "127.0.0.1";
-  info.port = recorder.Port();
+  NetDeviceInfo info = RecorderAt(recorder);
   CNetDevice device;
   ASSERT_TRUE(device.OpenNetDevice(&info));
   for (int probe = 0; probe < 4; ++probe) EXPECT_TRUE(device.GetDeviceInfo(kInfoReachable, nullptr, nullptr));

@@ -1,43 +1,15 @@
 #include "support/keptpeer.h"
 
-#include <arpa/inet.h>
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <system_error>
 
 #include "dqv/platform/base/format.h"
-#include "dqv/platform/base/internal/text.h"
+#include "support/scriptedpeer.h"
 
 namespace dqv::test {
-namespace {
 
-/// Empty when the client hung up first.
-std::string ReadRequest(int socket) {
-  constexpr std::string_view kLength = "Content-Length: ";
-  std::string request;
-  char byte = 0;
-  while (!request.ends_with("\r\n\r\n") && read(socket, &byte, 1) == 1) request += byte;
-  if (!request.ends_with("\r\n\r\n")) return {};
-  const std::size_t header = request.find(kLength);
-  int left = header != std::string::npos ? ToInt(request.substr(header + kLength.size())) : 0;
-  while (left-- > 0 && read(socket, &byte, 1) == 1) request += byte;
-  return request;
-}
-
-}  // namespace
-
-KeptPeer::KeptPeer(Rule rule) : rule_(std::move(rule)), listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  auto* const generic = reinterpret_cast<sockaddr*>(&address);
-  socklen_t size = sizeof address;
-  if (bind(listener_.Get(), generic, size) != 0 || listen(listener_.Get(), SOMAXCONN) != 0 ||
-      getsockname(listener_.Get(), generic, &size) != 0) {
-    throw std::system_error(errno, std::generic_category(), "listen");
-  }
-  port_ = ntohs(address.sin_port);
+KeptPeer::KeptPeer(Rule rule) : rule_(std::move(rule)), listener_(ListenOnLoopback(port_)) {
   acceptor_ = std::thread([this] { Accept(); });
 }
 
@@ -82,8 +54,8 @@ void KeptPeer::Accept() {
 
 void KeptPeer::Serve(int socket, int connection) {
   for (;;) {
-    const std::string request = ReadRequest(socket);
-    if (request.empty()) break;
+    const std::string request = ReadHttpRequest(socket);
+    if (request.find("\r\n\r\n") == std::string::npos) break;
     {
       const std::lock_guard lock(mutex_);
       requests_.push_back(request);

@@ -37,8 +37,8 @@ class KeptPeer {
   void Serve(int socket, int connection);
 
   Rule rule_;
+  int port_ = 0;  ///< Before the listener, which sets it.
   Descriptor listener_;
-  int port_ = 0;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
   std::vector<int> open_;  ///< The sockets that are served, for the destructor to cut.
