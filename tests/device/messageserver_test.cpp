@@ -281,7 +281,7 @@ class AlarmFeeder {
 int NumberOf(const CString& alarm) { return atoi(alarm.GetString() + alarm.Find("\"n\":") + 4); }
 
 TEST_F(MessageServer, ObserversThatWaitInsideTheirCallForLaterAlarmsGetEveryOneThatFits) {
-  TheDeviceIntervals().pendingMessageBytes = 8 << 20;
+  TheDeviceIntervals().pendingMessageBytes = 1 << 20;
   constexpr int kHolding = 6;
   constexpr int kAlarms = 12;
   std::vector<int> heard;
@@ -291,11 +291,11 @@ TEST_F(MessageServer, ObserversThatWaitInsideTheirCallForLaterAlarmsGetEveryOneT
     const int n = NumberOf(client.events.back());
     heard.push_back(n);
     // A modal loop, as a dialog about the alarm would run, which holds the alarm's room until it ends. Together they
-    // hold three quarters of the bound, and wait for an alarm that fits beside them.
+    // hold most of the bound, and wait for an alarm that fits beside them.
     if (n < kHolding && !PumpMessagesUntil([&] { return heard.size() > kHolding + 2; }, 15s)) ++stalled;
     ended.push_back(n);
   };
-  const AlarmFeeder feeder(manager, kAlarms, 1'000'000);
+  const AlarmFeeder feeder(manager, kAlarms, 120'000);
   ASSERT_TRUE(Eventually([&] { return ended.size() == kAlarms; })) << heard.size() << " heard";
   EXPECT_EQ(stalled, 0);
   std::vector<int> all(kAlarms);
@@ -304,13 +304,13 @@ TEST_F(MessageServer, ObserversThatWaitInsideTheirCallForLaterAlarmsGetEveryOneT
 }
 
 TEST_F(MessageServer, AWindowThatHandsOverNoLParamHearsEveryAlarmAndGivesTheRoomBack) {
-  TheDeviceIntervals().pendingMessageBytes = 1 << 20;
+  TheDeviceIntervals().pendingMessageBytes = 256 << 10;
   client.handsOverZero = true;
   constexpr int kAlarms = 40;
-  const AlarmFeeder feeder(manager, kAlarms, 100'000);
+  const AlarmFeeder feeder(manager, kAlarms, 25'000);
   ASSERT_TRUE(Eventually([&] { return client.events.size() == kAlarms; })) << client.events.size();
   for (int n = 0; n < kAlarms; ++n) {
-    EXPECT_EQ(client.events[n], Formatted("{\"DVRID\":\"D1\",\"n\":%d,\"x\":\"%s\"}\n", n, std::string(100'000, 'x')));
+    EXPECT_EQ(client.events[n], Formatted("{\"DVRID\":\"D1\",\"n\":%d,\"x\":\"%s\"}\n", n, std::string(25'000, 'x')));
   }
 }
 
