@@ -6,7 +6,7 @@
 void dqv::Fuzz(std::string_view input) {
   static const test::ScratchEnvironment scratch;
   test::RecorderClient client;
-  SQvNetDeviceMessage message{{0, Tamso_MsgInfo::kFromRecorder, Tamso_MsgInfo::kAlarm}, "D17", {}};
+  SQvNetDeviceMessage message{{0, Tamso_MsgInfo::kFromRecorder, Tamso_MsgInfo::kAlarm}, "D17", {}, nullptr};
   input.copy(message.info.text, sizeof message.info.text);
   if (input.size() >= sizeof message.info.text) message.wholeText = input;
   client.manager.ServerCallBack(reinterpret_cast<DWORD*>(&message));

@@ -1,8 +1,14 @@
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <numeric>
+#include <span>
+#include <system_error>
 
 #include "dqv/device/internal/deviceintervals.h"
 #include "dqv/hub/internal/hubintervals.h"
+#include "dqv/platform/base/descriptor.h"
 #include "support/eventually.h"
 #include "support/recorderclient.h"
 #include "support/scratchenvironment.h"
@@ -91,33 +97,23 @@ class AlarmSender {
   std::jthread thread_;
 };
 
-TEST_F(MessageServer, NoAlarmIsLostOrHeardTwiceAcrossClosesAndRestarts) {
+/// The simulator raises alarms from the first connect on, while the client's thread hears them for a while between
+/// the connects and changes that follow. Every alarm must then have been heard once, and in order.
+void ExpectEveryAlarmOnceAcross(test::RecorderClient& client, test::Simulator& simulator,
+                                std::span<const std::function<void()>> changes) {
   TheDeviceIntervals().serverChange = 50ms;
   TheHubIntervals().reconnect = 5ms;
-  test::Simulator simulator;
   std::vector<int> heard;
   client.onEvent = [&] {
     const CString& event = client.events.back();
     if (event.Find("\"n\":") >= 0) heard.push_back(atoi(event.GetString() + event.Find("\"n\":") + 4));
   };
-  manager.ServerConnect("127.0.0.1", simulator.Port());
+  changes.front()();
   ASSERT_TRUE(Eventually([&] { return !simulator.Requests("/messages").empty(); }));
 
   AlarmSender sender(simulator);
   const auto hearForAWhile = [] { PumpMessagesUntil([] { return false; }, 150ms); };
-  const std::function<void()> changes[] = {
-      [&] { manager.ServerClose(); },
-      [&] { manager.ServerRestart(); },
-      [&] { manager.ServerRestart(); },
-      [&] { manager.DeleteAll(); },
-      [&] { manager.ServerRestart(); },
-      [&] { manager.Exit(); },
-      [&] { manager.ServerConnect("127.0.0.1", simulator.Port()); },
-      // The client's thread is busy while the stream goes on.
-      [&] { std::this_thread::sleep_for(100ms); },
-      [&] { manager.ServerRestart(); },
-  };
-  for (const std::function<void()>& change : changes) {
+  for (const std::function<void()>& change : changes.subspan(1)) {
     hearForAWhile();
     change();
   }
@@ -128,6 +124,114 @@ TEST_F(MessageServer, NoAlarmIsLostOrHeardTwiceAcrossClosesAndRestarts) {
   std::vector<int> all(sent);
   std::iota(all.begin(), all.end(), 0);
   EXPECT_EQ(heard, all);
+  client.onEvent = nullptr;
+}
+
+TEST_F(MessageServer, NoAlarmIsLostOrHeardTwiceAcrossClosesAndRestarts) {
+  test::Simulator simulator;
+  const std::function<void()> changes[] = {
+      [&] { manager.ServerConnect("127.0.0.1", simulator.Port()); },
+      [&] { manager.ServerClose(); },
+      [&] { manager.ServerRestart(); },
+      [&] { manager.ServerRestart(); },
+      [&] { manager.DeleteAll(); },
+      [&] { manager.ServerRestart(); },
+      [&] { manager.Exit(); },
+      [&] { manager.ServerConnect("127.0.0.1", simulator.Port()); },
+      // The client's thread is busy while the stream goes on.
+      [&] { std::this_thread::sleep_for(100ms); },
+      [&] { manager.ServerRestart(); },
+      // As a settings dialog does whose field was cleared for a moment: that connect is refused.
+      [&] { manager.ServerConnect("", 0); },
+      [&] { manager.ServerConnect("127.0.0.1", simulator.Port()); },
+      [&] { manager.ServerConnect("127.0.0.1", 0); },
+      [&] { std::this_thread::sleep_for(100ms); },
+      [&] { manager.ServerRestart(); },
+      [&] { manager.ServerConnect("127.0.0.1", simulator.Port()); },
+  };
+  ExpectEveryAlarmOnceAcross(client, simulator, changes);
+}
+
+/// Passes each connection made to it on [::1] on to a port of 127.0.0.1, byte for byte.
+class Ipv6Relay {
+ public:
+  explicit Ipv6Relay(int target) : listener_(socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    auto* const generic = reinterpret_cast<sockaddr*>(&address);
+    socklen_t size = sizeof address;
+    if (bind(listener_.Get(), generic, size) != 0 || listen(listener_.Get(), SOMAXCONN) != 0 ||
+        getsockname(listener_.Get(), generic, &size) != 0) {
+      throw std::system_error(errno, std::generic_category(), "listen");
+    }
+    port_ = ntohs(address.sin6_port);
+    acceptor_ = std::thread([this, target] { Accept(target); });
+  }
+  ~Ipv6Relay() {
+    shutdown(listener_.Get(), SHUT_RDWR);
+    acceptor_.join();
+    for (const Descriptor& socket : sockets_) shutdown(socket.Get(), SHUT_RDWR);
+    pumps_.clear();
+  }
+
+  int Port() const { return port_; }
+
+ private:
+  void Accept(int target) {
+    for (Descriptor client(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC)); client.IsOpen();
+         client = Descriptor(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC))) {
+      Descriptor server(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(static_cast<std::uint16_t>(target));
+      if (connect(server.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) continue;
+      pumps_.emplace_back([from = client.Get(), to = server.Get()] { Pump(from, to); });
+      pumps_.emplace_back([from = server.Get(), to = client.Get()] { Pump(from, to); });
+      sockets_.push_back(std::move(client));
+      sockets_.push_back(std::move(server));
+    }
+  }
+  static void Pump(int from, int to) {
+    char buffer[1 << 16];
+    for (ssize_t count = 0; (count = read(from, buffer, sizeof buffer)) > 0;) {
+      if (send(to, buffer, static_cast<std::size_t>(count), MSG_NOSIGNAL) != count) break;
+    }
+    shutdown(to, SHUT_WR);
+  }
+
+  Descriptor listener_;
+  int port_ = 0;
+  std::vector<Descriptor> sockets_;  ///< Touched by the acceptor alone until it has ended.
+  std::vector<std::jthread> pumps_;
+  std::thread acceptor_;
+};
+
+TEST_F(MessageServer, OneServerUnderTwoSpellingsIsOneServer) {
+  test::Simulator simulator;
+  const Ipv6Relay relay(simulator.Port());
+  const std::function<void()> changes[] = {
+      [&] { manager.ServerConnect("::1", relay.Port()); },   [&] { manager.ServerConnect("[::1]", relay.Port()); },
+      [&] { std::this_thread::sleep_for(100ms); },           [&] { manager.ServerConnect("::1", relay.Port()); },
+      [&] { manager.ServerConnect("[::1]", relay.Port()); },
+  };
+  ExpectEveryAlarmOnceAcross(client, simulator, changes);
+}
+
+TEST_F(MessageServer, AnotherServerIsHeardWhateverItsNumbers) {
+  TheDeviceIntervals().serverChange = 1ms;
+  // Numbers follow the clock from a server's start, so the later one's are higher.
+  test::Simulator older;
+  test::Simulator newer;
+  for (test::Simulator* server : {&newer, &older}) {
+    manager.ServerConnect("127.0.0.1", server->Port());
+    ASSERT_TRUE(Eventually([&] { return !server->Requests("/messages").empty(); }));
+    Heard();
+    server->SendMessage(3, "D1", "{}");
+    ASSERT_TRUE(Eventually([&] { return !client.events.empty(); }));
+    EXPECT_EQ(Heard(), "{\"DVRID\":\"D1\"}\n");
+  }
 }
 
 TEST_F(MessageServer, WhileTheClientIsBusyTheStreamWaitsAndLosesNothing) {
@@ -148,6 +252,65 @@ TEST_F(MessageServer, WhileTheClientIsBusyTheStreamWaitsAndLosesNothing) {
   ASSERT_TRUE(Eventually([&] { return client.events.size() == kAlarms; })) << client.events.size();
   for (int n = 0; n < kAlarms; ++n) {
     EXPECT_EQ(client.events[n], Formatted("{\"DVRID\":\"D1\",\"n\":%d,\"x\":\"%s\"}\n", n, filling));
+  }
+}
+
+/// Feeds the manager as a provider's thread would, with alarms {"n":0,"x":"xxx..."} of about `size` bytes.
+class AlarmFeeder {
+ public:
+  AlarmFeeder(CQvNetDevice& manager, int count, std::size_t size)
+      : manager_(manager), thread_([&manager, count, size] {
+          for (int n = 0; n < count; ++n) {
+            const std::string text = "{\"n\":" + std::to_string(n) + ",\"x\":\"" + std::string(size, 'x') + "\"}";
+            Tamso_MsgInfoWhole message{{Tamso_MsgInfoWhole::kMark, Tamso_MsgInfo::kFromRecorder, Tamso_MsgInfo::kAlarm},
+                                       text.data(),
+                                       text.size()};
+            text.copy(message.info.text, sizeof message.info.text - 1);
+            char id[] = "D1";
+            CQvNetDevice::OnMessageServerData(reinterpret_cast<std::uintptr_t>(&manager), &message.info, id);
+          }
+        }) {}
+  /// Lets a feed that waits for room go.
+  ~AlarmFeeder() { manager_.Exit(); }
+
+ private:
+  CQvNetDevice& manager_;
+  std::jthread thread_;
+};
+
+int NumberOf(const CString& alarm) { return atoi(alarm.GetString() + alarm.Find("\"n\":") + 4); }
+
+TEST_F(MessageServer, ObserversThatWaitInsideTheirCallForLaterAlarmsGetEveryOneThatFits) {
+  TheDeviceIntervals().pendingMessageBytes = 1 << 20;
+  constexpr int kHolding = 6;
+  constexpr int kAlarms = 12;
+  std::vector<int> heard;
+  std::vector<int> ended;
+  int stalled = 0;
+  client.onEvent = [&] {
+    const int n = NumberOf(client.events.back());
+    heard.push_back(n);
+    // A modal loop, as a dialog about the alarm would run, which holds the alarm's room until it ends. Together they
+    // hold most of the bound, and wait for an alarm that fits beside them.
+    if (n < kHolding && !PumpMessagesUntil([&] { return heard.size() > kHolding + 2; }, 15s)) ++stalled;
+    ended.push_back(n);
+  };
+  const AlarmFeeder feeder(manager, kAlarms, 120'000);
+  ASSERT_TRUE(Eventually([&] { return ended.size() == kAlarms; })) << heard.size() << " heard";
+  EXPECT_EQ(stalled, 0);
+  std::vector<int> all(kAlarms);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(heard, all);
+}
+
+TEST_F(MessageServer, AWindowThatHandsOverNoLParamHearsEveryAlarmAndGivesTheRoomBack) {
+  TheDeviceIntervals().pendingMessageBytes = 256 << 10;
+  client.handsOverZero = true;
+  constexpr int kAlarms = 40;
+  const AlarmFeeder feeder(manager, kAlarms, 25'000);
+  ASSERT_TRUE(Eventually([&] { return client.events.size() == kAlarms; })) << client.events.size();
+  for (int n = 0; n < kAlarms; ++n) {
+    EXPECT_EQ(client.events[n], Formatted("{\"DVRID\":\"D1\",\"n\":%d,\"x\":\"%s\"}\n", n, std::string(25'000, 'x')));
   }
 }
 

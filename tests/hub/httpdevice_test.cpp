@@ -3,6 +3,7 @@
 #include "dqv/hub/dvrhub.h"
 #include "dqv/hub/internal/hubintervals.h"
 #include "support/eventually.h"
+#include "support/keptpeer.h"
 #include "support/scriptedpeer.h"
 #include "support/simulator.h"
 #include "testing.h"
@@ -129,6 +130,66 @@ TEST_F(BuiltInDevice, AnUpdateShowsItsProgressAndCanBeStopped) {
   ASSERT_TRUE(device.SetConfig(kConfigUpdate, 0, file, 0));
   EXPECT_TRUE(Eventually([&] { return UpdateState() == std::pair(kTaskFinished, 100); }));
   EXPECT_TRUE(simulator.Get(id, "firmware") == firmware);
+}
+
+NetDeviceInfo RecorderAt(const test::KeptPeer& peer) {
+  NetDeviceInfo info;
+  info.id = "D1";
+  info.address = "127.0.0.1";
+  info.port = peer.Port();
+  return info;
+}
+
+/// A recorder that keeps its connections and answers every GET. It reads a command and hangs up without an answer: the
+/// first command only, or every one.
+TEST(RecorderCommands, GoOutOnceAndFailOnceWhenTheRecorderHangsUpAfterReadingThem) {
+  const test::ScratchFolder scratch;
+  const CString settings = scratch.Write("all.cfg", "rate=25");
+  const struct {
+    const char* request;
+    std::function<int(CNetDevice&)> send;
+  } commands[] = {
+      {"POST /recorder/restart", [](CNetDevice& device) { return device.ControlDevice(kControlRestart, 0, 0); }},
+      {"POST /recorder/shutdown", [](CNetDevice& device) { return device.ControlDevice(kControlShutdown, 0, 0); }},
+      {"POST /recorder/talk/open", [](CNetDevice& device) { return device.OpenTalk(0, 0); }},
+      {"POST /recorder/talk/close", [](CNetDevice& device) { return device.CloseTalk(); }},
+      {"POST /recorder/config", [&](CNetDevice& device) { return device.SetConfig(DCFG_ALL, 0, settings, 0); }},
+      {"POST /recorder/format/start",
+       [](CNetDevice& device) {
+         CNetSearchFile format;
+         return format.FormatOpen(kDiskInRecorder, &device, nullptr) * format.FormatStart();
+       }},
+  };
+  for (const bool dropsEvery : {false, true}) {
+    for (const auto& [request, send] : commands) {
+      std::atomic<int> commandsRead = 0;
+      const test::KeptPeer recorder([&](const std::string& text, int /*connection*/) -> std::optional<std::string> {
+        if (text.starts_with("POST") && (++commandsRead == 1 || dropsEvery)) return std::nullopt;
+        return test::KeptPeer::Reply(200);
+      });
+      NetDeviceInfo info = RecorderAt(recorder);
+      CNetDevice device;
+      ASSERT_TRUE(device.OpenNetDevice(&info) && device.GetDeviceInfo(kInfoReachable, nullptr, nullptr));
+      EXPECT_EQ(send(device), 0) << request << (dropsEvery ? ", every connection" : "");
+      EXPECT_EQ(recorder.Count(request), 1U) << request << (dropsEvery ? ", every connection" : "");
+      // A probe, which changes nothing, may go again when its connection turns out dead.
+      EXPECT_TRUE(device.GetDeviceInfo(kInfoReachable, nullptr, nullptr));
+    }
+  }
+}
+
+TEST(RecorderProbes, KeepTheirConnectionAndGoAgainOnANewOneWhenItDiesUnderThem) {
+  std::atomic<int> probes = 0;
+  const test::KeptPeer recorder([&](const std::string& text, int connection) -> std::optional<std::string> {
+    if (text.starts_with("GET /recorder/probe") && ++probes == 3 && connection == 0) return std::nullopt;
+    return test::KeptPeer::Reply(200);
+  });
+  NetDeviceInfo info = RecorderAt(recorder);
+  CNetDevice device;
+  ASSERT_TRUE(device.OpenNetDevice(&info));
+  for (int probe = 0; probe < 4; ++probe) EXPECT_TRUE(device.GetDeviceInfo(kInfoReachable, nullptr, nullptr));
+  EXPECT_EQ(recorder.Count("GET /recorder/probe"), 5U);
+  EXPECT_EQ(recorder.Connections(), 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "dqv/hub/internal/hubintervals.h"
 #include "dqv/hub/internal/messagereader.h"
 #include "support/eventually.h"
+#include "support/scriptedpeer.h"
 #include "support/simulator.h"
 #include "support/tracecapture.h"
 #include "testing.h"
@@ -124,6 +125,30 @@ TEST(BuiltInMessages, ANewConnectResumesAfterTheLastMessageThatWasHeard) {
   EXPECT_THAT(inbox.Lines(), ElementsAre("1 5 D1 a", "1 5 D1 a", "1 5 D1 b", "1 5 D1 b", "1 5 D1 c"));
   EXPECT_EQ(inbox.Number(4), inbox.Number(3) + 1);
   EXPECT_EQ(inbox.Number(3), inbox.Number(1) + 1);
+}
+
+TEST(BuiltInMessages, TellWhetherAConnectWentOnWithTheServerBeforeIt) {
+  CNetManage manage;
+  const struct {
+    const char* address;
+    int port;
+    int isSame;
+  } connects[] = {
+      {"127.0.0.1", test::kClosedPort, 0},
+      {"127.0.0.1", test::kClosedPort, 1},
+      {"127.0.0.1", 0, 1},
+      {"", 0, 1},  // Refused, so the server stays what it was.
+      {"127.0.0.1", test::kClosedPort, 1},
+      {"::1", test::kClosedPort, 0},
+      {"[::1]", test::kClosedPort, 1},
+      {"::1", test::kClosedPort, 1},
+      {"localhost", test::kClosedPort, 0},
+  };
+  for (const auto& [address, port, isSame] : connects) {
+    manage.ConnectMsgServer(kMessageServerType, address, port);
+    int unused = 0;
+    EXPECT_EQ(manage.GetProviderMessage(kMessageSameServer, unused, unused, unused), isSame) << address << ":" << port;
+  }
 }
 
 TEST(BuiltInMessages, BadLinesAreSkippedWithATraceAndLongTextsKeptWhole) {

@@ -32,10 +32,12 @@ class RecorderClient : public CWnd, public IQvNetDeviceMsg, public CFMessageObse
   std::vector<CString> events;
   /// Called after each event is noted.
   std::function<void()> onEvent;
+  /// Whether the window hands 0 to `MainCommandCallBack` in place of the message's `lParam`.
+  bool handsOverZero = false;
 
  private:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kNetDeviceMessage) manager.MainCommandCallBack(wParam, lParam);
+    if (message == kNetDeviceMessage) manager.MainCommandCallBack(wParam, handsOverZero ? 0 : lParam);
     return 0;
   }
 

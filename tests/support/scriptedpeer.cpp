@@ -9,9 +9,8 @@
 #include "dqv/platform/base/internal/text.h"
 
 namespace dqv::test {
-namespace {
 
-std::string ReadRequest(int socket) {
+std::string ReadHttpRequest(int socket) {
   constexpr std::string_view kLength = "Content-Length: ";
   std::string request;
   char byte = 0;
@@ -22,20 +21,23 @@ std::string ReadRequest(int socket) {
   return request;
 }
 
-}  // namespace
-
-ScriptedPeer::ScriptedPeer(std::vector<std::string> replies, std::chrono::milliseconds pause)
-    : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+Descriptor ListenOnLoopback(int& port) {
+  Descriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   auto* const generic = reinterpret_cast<sockaddr*>(&address);
   socklen_t size = sizeof address;
-  if (bind(listener_.Get(), generic, size) != 0 || listen(listener_.Get(), SOMAXCONN) != 0 ||
-      getsockname(listener_.Get(), generic, &size) != 0) {
+  if (bind(listener.Get(), generic, size) != 0 || listen(listener.Get(), SOMAXCONN) != 0 ||
+      getsockname(listener.Get(), generic, &size) != 0) {
     throw std::system_error(errno, std::generic_category(), "listen");
   }
-  port_ = ntohs(address.sin_port);
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
+ScriptedPeer::ScriptedPeer(std::vector<std::string> replies, std::chrono::milliseconds pause)
+    : listener_(ListenOnLoopback(port_)) {
   thread_ = std::thread([this, replies = std::move(replies), pause] { Serve(replies, pause); });
 }
 
@@ -60,7 +62,7 @@ void ScriptedPeer::Serve(const std::vector<std::string>& replies, std::chrono::m
   for (std::size_t turn = 0;; ++turn) {
     Descriptor client(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!client.IsOpen()) return;
-    const std::string request = ReadRequest(client.Get());
+    const std::string request = ReadHttpRequest(client.Get());
     {
       const std::lock_guard lock(mutex_);
       requests_.push_back(request);

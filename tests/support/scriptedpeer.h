@@ -30,13 +30,18 @@ class ScriptedPeer {
  private:
   void Serve(const std::vector<std::string>& replies, std::chrono::milliseconds pause);
 
+  int port_ = 0;  ///< Before the listener, which sets it.
   Descriptor listener_;
-  int port_ = 0;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
   Event stop_;
   std::thread thread_;
 };
+
+/// Listens on a free port of loopback, which it sets. Throws when it cannot.
+Descriptor ListenOnLoopback(int& port);
+/// Reads one request, its head and the body that its Content-Length announces, or what came before the client hung up.
+std::string ReadHttpRequest(int socket);
 
 /// A port of loopback on which nobody listens.
 inline constexpr int kClosedPort = 1;

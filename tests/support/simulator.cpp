@@ -54,6 +54,8 @@ std::string Simulator::Control(const std::string& name, const QueryValues& value
   request.origin = Utf8Text("http://" + Host());
   request.target = Utf8Text("/control/" + name + '?') + QueryText(values);
   if (!body.empty()) request.upload = UploadOf(std::move(body));
+  // Only these read, and tests ask for the journal often enough that a connection for each would run out of ports.
+  request.isRepeatable = name == "journal" || name == "get";
   const HttpReply reply = client_.Send(request);
   if (!reply.IsSuccess()) throw std::runtime_error("the simulator refused " + request.target.str());
   return reply.body;

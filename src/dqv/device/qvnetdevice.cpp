@@ -129,12 +129,7 @@ void CQvNetDevice::PostMainCommandCallBack(DWORD* event) {
   events_->Post(OwnedEvent(new SQvNetDeviceEvent(*reinterpret_cast<SQvNetDeviceEvent*>(event))));
 }
 
-void CQvNetDevice::MainCommandCallBack(WPARAM wParam, LPARAM lParam) {
-  if (lParam == kServerMessageParam) {
-    const std::unique_ptr<ServerMessage> message(reinterpret_cast<ServerMessage*>(wParam));
-    if (message != nullptr) HearServerMessage(*message);
-    return;
-  }
+void CQvNetDevice::MainCommandCallBack(WPARAM wParam, LPARAM /*lParam*/) {
   const OwnedEvent event(reinterpret_cast<SQvNetDeviceEvent*>(wParam));
   if (event == nullptr) return;
   const CString text = FixedText(event->text);
@@ -154,6 +149,9 @@ void CQvNetDevice::MainCommandCallBack(WPARAM wParam, LPARAM lParam) {
     case SQvNetDeviceEvent::kAlarmOld:
       return Res_DvrAlarmOld(data);
     case SQvNetDeviceEvent::kServerMessage:
+      if (auto* const block = reinterpret_cast<SQvNetDeviceMessage*>(data); block != nullptr && block->posted) {
+        block->posted->Hold();
+      }
       return ServerCallBack(data);
     default:
       return;

@@ -13,8 +13,9 @@
 namespace dqv {
 
 class EventPoster;
+struct HeardServer;
 class JsonLines;
-struct ServerMessage;
+struct PostedMessage;
 class SQvNetDevice;
 
 /// Keeps the client's recorders connected, with one thread for each, and listens to the message server.
@@ -67,7 +68,7 @@ class DQV_API CQvNetDevice : public CFMessageSubject {
 
   /// Posts a copy of a `SQvNetDeviceEvent`, and takes over the message that it may own. Any thread may call.
   void PostMainCommandCallBack(DWORD* event);
-  /// Tells the observers of the posted event, and frees it.
+  /// Tells the observers of the posted event, and frees it; `lParam` is not read.
   void MainCommandCallBack(WPARAM wParam, LPARAM lParam);
 
   // The message server
@@ -116,7 +117,7 @@ class DQV_API CQvNetDevice : public CFMessageSubject {
  private:
   void Init();
   void AdoptWindow();
-  void HearServerMessage(const ServerMessage& message);
+  bool Hear(const PostedMessage& posted);
   void Decode(DWORD kind, const CString& recorderId, std::string_view text);
   CNetDevice* FindDevice(const CString& id) const;
   void NotifyDeviceStateChange(int type, SDataDeviceInfo* record);
@@ -133,6 +134,8 @@ class DQV_API CQvNetDevice : public CFMessageSubject {
   std::map<CString, std::unique_ptr<SQvNetDevice>> recorders_;
   CString serverAddress_;
   int serverPort_ = 0;
+  /// The server of the last connect, as the provider sees it.
+  std::shared_ptr<HeardServer> heardServer_;
   CWnd* pendingWindow_ = nullptr;  ///< Kept only until it has a handle.
   bool checksPasswords_ = false;
   bool hasWholeTexts_ = false;  ///< Whether the provider passes long texts as `Tamso_MsgInfoWhole`. Set once, at first.

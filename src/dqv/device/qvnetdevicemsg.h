@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "dqv/hub/hubtypes.h"
@@ -9,8 +10,8 @@
 
 namespace dqv {
 
-/// The window message that carries a `SQvNetDeviceEvent`, or, with a `lParam` that is not 0, a message of the message
-/// server in a form of the library's own. Hand both parameters to `CQvNetDevice::MainCommandCallBack`.
+/// The window message that carries a `SQvNetDeviceEvent` as its `wParam`, with an `lParam` of 0. Hand `wParam` to
+/// `CQvNetDevice::MainCommandCallBack`, which reads the event by its kind and frees it.
 inline constexpr UINT kNetDeviceMessage = WM_USER + 90;
 
 struct SQvNetDeviceEvent {
@@ -20,8 +21,8 @@ struct SQvNetDeviceEvent {
   static constexpr int kServerConnect = 3;  ///< Likewise.
   static constexpr int kAlarm = 4;          ///< `text` is JSON. Only clients send it.
   static constexpr int kAlarmOld = 5;       ///< `value` is a pointer that stays the client's. Only clients send it.
-  /// `value` owns a `SQvNetDeviceMessage` made with `new`. Only clients send it: the library posts the messages of the
-  /// message server without a `SQvNetDeviceEvent`, whose `text` they would not use.
+  /// `value` owns a `SQvNetDeviceMessage` made with `new`: a message of the message server. The library posts each
+  /// one so, and a client may too.
   static constexpr int kServerMessage = 6;
 
   int kind = 0;
@@ -29,11 +30,19 @@ struct SQvNetDeviceEvent {
   char text[2052] = {};
 };
 
+struct PostedMessage;
+/// Frees what the library keeps with a message that it posts.
+struct DQV_API PostedMessageDeleter {
+  void operator()(PostedMessage* posted) const;
+};
+
 /// A message of the message server on its way to the client's thread.
 struct SQvNetDeviceMessage {
   Tamso_MsgInfo info;
   char recorderId[128] = {};
   std::string wholeText;  ///< The text when `info.text` holds only its beginning, else empty.
+  /// What the library keeps with a message that it posts; a client's message has none.
+  std::unique_ptr<PostedMessage, PostedMessageDeleter> posted;
 };
 
 /// What a recorder manager tells its observers, always on the client's thread. An observer may add and remove recorders

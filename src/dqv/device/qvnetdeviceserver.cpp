@@ -43,16 +43,21 @@ SDataDeviceInfo RecorderFromReport(std::string_view report) {
 
 void CQvNetDevice::ServerConnect(const CString& address, int port) {
   AdoptWindow();
-  const bool isSameServer = !serverAddress_.IsEmpty() && address == serverAddress_ && port == serverPort_;
   if (!serverAddress_.IsEmpty()) {
     events_->Post(SQvNetDeviceEvent::kServerClose, address, port);
     std::this_thread::sleep_for(TheDeviceIntervals().serverChange);
   }
   if (hasProcessConnected.exchange(true)) ServerClose();
-  // The old stream has ended. What it left on the way to this thread comes again on the new one, from the same server.
-  events_->BeginStream(isSameServer);
+  const std::shared_ptr<MessageStream> stream = events_->BeginStream();
   events_->SetExiting(false);
   manage_->ConnectMsgServer(kMessageServerType, address, port);
+  // Only the provider knows whether its new stream goes on from where the client stands with the old one.
+  int unused = 0;
+  if (heardServer_ == nullptr || !hasHeardMessages_ ||
+      manage_->GetProviderMessage(kMessageSameServer, unused, unused, unused) != 1) {
+    heardServer_ = std::make_shared<HeardServer>();
+  }
+  stream->server = heardServer_;
   events_->Post(SQvNetDeviceEvent::kServerConnect, address, port);
   serverAddress_ = address;
   serverPort_ = port;
@@ -70,34 +75,40 @@ void CQvNetDevice::ServerRestart() { ServerConnect(serverAddress_, serverPort_);
 void CQvNetDevice::OnMessageServerData(std::uintptr_t user, Tamso_MsgInfo* message, char* recorderId) {
   if (user == 0 || message == nullptr) return;
   auto& manager = *reinterpret_cast<CQvNetDevice*>(user);
-  auto copy = std::make_unique<ServerMessage>();
-  copy->source = message->source;
-  copy->kind = message->kind;
-  char id[sizeof SQvNetDeviceMessage::recorderId];
-  SetFixedText(id, recorderId != nullptr ? recorderId : "");
-  copy->recorderId = FixedText(id);
+  auto copy = std::make_unique<SQvNetDeviceMessage>();
+  copy->info = *message;
+  SetFixedText(copy->recorderId, recorderId != nullptr ? recorderId : "");
+  std::optional<std::uint64_t> number;
   if (manager.hasWholeTexts_ && message->reserved == Tamso_MsgInfoWhole::kMark) {
     const auto* const whole = reinterpret_cast<const Tamso_MsgInfoWhole*>(message);
-    copy->text.assign(whole->text, whole->size);
-    if (manager.hasHeardMessages_) copy->number = whole->number;
-  } else {
-    copy->text = FixedText(message->text);
+    const std::string_view text(whole->text, whole->size);
+    if (text != FixedText(copy->info.text)) copy->wholeText = text;
+    if (manager.hasHeardMessages_) number = whole->number;
   }
-  manager.events_->Post(std::move(copy));
+  manager.events_->Post(std::move(copy), number);
 }
 
-void CQvNetDevice::HearServerMessage(const ServerMessage& message) {
-  if (message.stream->isReplaced || events_->IsExiting()) return;
-  // Before the observers, which may connect anew: this one has been heard by then.
-  if (message.number && events_->IsOnCurrentStream(message)) {
-    manage_->SendProviderMessage(kMessageHeard, 0, 0, static_cast<std::intptr_t>(*message.number));
+// It must never drop a message that the observers were not told of: it drops only one whose number is not above the
+// last one heard from the same server, which numbers its messages upwards. Such a one comes again when a connect went
+// on from where the client stood while the old stream's messages were still on their way.
+bool CQvNetDevice::Hear(const PostedMessage& posted) {
+  if (!posted.number || posted.stream->server == nullptr) return true;
+  HeardServer& server = *posted.stream->server;
+  if (server.lastHeard && *posted.number <= *server.lastHeard) return false;
+  server.lastHeard = posted.number;
+  // Before the observers, which may connect anew: this one has been heard by then. The provider's place belongs to the
+  // server of its last connect.
+  if (posted.stream->server == heardServer_) {
+    manage_->SendProviderMessage(kMessageHeard, 0, 0, static_cast<std::intptr_t>(*posted.number));
   }
-  if (message.source == Tamso_MsgInfo::kFromRecorder) Decode(message.kind, message.recorderId.c_str(), message.text);
+  return true;
 }
 
 void CQvNetDevice::ServerCallBack(DWORD* block) {
   const auto* const message = reinterpret_cast<SQvNetDeviceMessage*>(block);
-  if (message == nullptr || events_->IsExiting() || message->info.source != Tamso_MsgInfo::kFromRecorder) return;
+  if (message == nullptr || events_->IsExiting()) return;
+  if (message->posted != nullptr && !Hear(*message->posted)) return;
+  if (message->info.source != Tamso_MsgInfo::kFromRecorder) return;
   Decode(message->info.kind, FixedText(message->recorderId),
          message->wholeText.empty() ? FixedText(message->info.text) : std::string_view(message->wholeText));
 }

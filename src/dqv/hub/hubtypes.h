@@ -77,6 +77,12 @@ inline constexpr int kMessageHeard = 3;
 /// Without it, a new connect resumes after the last message that was passed to the callback.
 inline constexpr int kMessageResumeAfterHeard = 4;
 
+// `GetProviderMessage`, answered 1 or 0
+/// Whether the last `ConnectMsgServer` went on with the server of the connect before it, so that its stream began from
+/// where the client stood: a connect to the same server, or one that was refused and so changed nothing. Asked only of
+/// a provider that supports `kSupportHeardMessages`.
+inline constexpr int kMessageSameServer = 5;
+
 // `ConnectMsgServer`
 inline constexpr int kMessageServerType = 124;
 

@@ -1,5 +1,8 @@
 #include "dqv/device/internal/eventposter.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "dqv/device/internal/deviceintervals.h"
 
 namespace dqv {
@@ -7,10 +10,14 @@ namespace {
 
 void Discard(WPARAM event, LPARAM /*unused*/) { EventDeleter()(reinterpret_cast<SQvNetDeviceEvent*>(event)); }
 
-void DiscardServerMessage(WPARAM message, LPARAM /*unused*/) { delete reinterpret_cast<ServerMessage*>(message); }
-
 /// A deque's share and the allocator's headers, roughly.
 constexpr std::size_t kQueueEntrySize = 64;
+
+/// What a message costs while it waits: its event, its block, its entry in the window's queue and its text.
+std::size_t RoomOf(const SQvNetDeviceMessage& message) {
+  return sizeof(SQvNetDeviceEvent) + sizeof(SQvNetDeviceMessage) + sizeof(PostedMessage) + kQueueEntrySize +
+         message.wholeText.capacity();
+}
 
 }  // namespace
 
@@ -19,20 +26,21 @@ void EventDeleter::operator()(SQvNetDeviceEvent* event) const {
   delete event;
 }
 
-ServerMessage::~ServerMessage() {
-  if (poster_ != nullptr) poster_->GiveBack(room_);
+void PostedMessageDeleter::operator()(PostedMessage* posted) const { delete posted; }
+
+PostedMessage::~PostedMessage() {
+  if (poster_ != nullptr) poster_->GiveBack(room_, isHeld_);
 }
 
-std::size_t ServerMessage::Size() const {
-  return sizeof(ServerMessage) + kQueueEntrySize + recorderId.capacity() + text.capacity();
+void PostedMessage::Hold() {
+  if (poster_ == nullptr || std::exchange(isHeld_, true)) return;
+  poster_->Hold(room_);
 }
 
 void EventPoster::SetExiting(bool isExiting) {
-  {
-    const MutexLock lock(mutex_);
-    isExiting_ = isExiting;
-  }
-  hasRoom_.NotifyAll();
+  const MutexLock lock(mutex_);
+  isExiting_ = isExiting;
+  for (Waiter* waiter : waiters_) waiter->fits.NotifyOne();
 }
 
 void EventPoster::Post(OwnedEvent event) const {
@@ -46,44 +54,68 @@ void EventPoster::Post(int kind, std::string_view text, std::intptr_t value) con
   Post(std::move(event));
 }
 
-void EventPoster::Post(std::unique_ptr<ServerMessage> message) {
-  const std::size_t size = message->Size();
+void EventPoster::Post(std::unique_ptr<SQvNetDeviceMessage> message, std::optional<std::uint64_t> number) {
+  message->posted.reset(new PostedMessage);
+  PostedMessage& posted = *message->posted;
+  posted.number = number;
+  const std::size_t size = RoomOf(*message);
   {
     const MutexLock lock(mutex_);
-    ++waiting_;
-    // One message longer than the bound goes alone, or it could never go.
-    hasRoom_.Wait(mutex_, [&]() REQUIRES(mutex_) {
-      return isExiting_ || pending_ == 0 || pending_ + size <= TheDeviceIntervals().pendingMessageBytes;
-    });
-    --waiting_;
+    if (!isExiting_ && !Fits(size)) {
+      Waiter waiter;
+      waiter.size = size;
+      waiters_.push_back(&waiter);
+      waiter.fits.Wait(mutex_, [&]() REQUIRES(mutex_) { return isExiting_ || Fits(size); });
+      std::erase(waiters_, &waiter);
+    }
     if (isExiting_) return;
     pending_ += size;
-    message->stream = stream_;
+    posted.stream = stream_;
+    // The room that woke this one may hold the next one too.
+    WakeOneThatFits();
   }
-  message->poster_ = shared_from_this();
-  message->room_ = size;
-  const auto address = reinterpret_cast<WPARAM>(message.release());
-  if (isExiting_ || !PostMessage(window_, kNetDeviceMessage, address, kServerMessageParam, DiscardServerMessage)) {
-    DiscardServerMessage(address, 0);
-  }
+  posted.poster_ = shared_from_this();
+  posted.room_ = size;
+  OwnedEvent event(new SQvNetDeviceEvent{SQvNetDeviceEvent::kServerMessage});
+  event->value = reinterpret_cast<std::intptr_t>(message.release());
+  Post(std::move(event));
 }
 
-void EventPoster::BeginStream(bool isSameServer) {
+std::shared_ptr<MessageStream> EventPoster::BeginStream() {
   const MutexLock lock(mutex_);
-  stream_->isReplaced = isSameServer;
   stream_ = std::make_shared<MessageStream>();
+  return stream_;
 }
 
-bool EventPoster::IsOnCurrentStream(const ServerMessage& message) {
+bool EventPoster::Fits(std::size_t size) const {
+  // One message longer than the bound goes alone, or it could never go.
+  return pending_ == 0 || pending_ + size <= TheDeviceIntervals().pendingMessageBytes;
+}
+
+// A poster must never sleep for good while its message fits. It is woken, the first waiter that fits and then by that
+// one the next, once the messages still on their way are no more than half the room that the observers do not hold:
+// the client's thread hears and gives back those, so posters go on in batches, and at the latest when none is left.
+// Observers that hold their messages in modal loops, waiting for later ones, so get every message that fits beside.
+void EventPoster::WakeOneThatFits() {
+  const std::size_t bound = TheDeviceIntervals().pendingMessageBytes;
+  const std::size_t free = bound > held_ ? bound - held_ : 0;
+  if (pending_ - held_ > free / 2) return;
+  const auto fitting =
+      std::ranges::find_if(waiters_, [&](const Waiter* waiter) REQUIRES(mutex_) { return Fits(waiter->size); });
+  if (fitting != waiters_.end()) (*fitting)->fits.NotifyOne();
+}
+
+void EventPoster::Hold(std::size_t room) {
   const MutexLock lock(mutex_);
-  return message.stream == stream_;
+  held_ += room;
+  WakeOneThatFits();
 }
 
-void EventPoster::GiveBack(std::size_t room) {
+void EventPoster::GiveBack(std::size_t room, bool wasHeld) {
   const MutexLock lock(mutex_);
   pending_ -= room;
-  // Waking the posters for every message that is heard would cost more than hearing it, so they go on in batches.
-  if (waiting_ > 0 && pending_ <= TheDeviceIntervals().pendingMessageBytes / 2) hasRoom_.NotifyAll();
+  if (wasHeld) held_ -= room;
+  WakeOneThatFits();
 }
 
 }  // namespace dqv

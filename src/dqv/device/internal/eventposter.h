@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dqv/device/qvnetdevicemsg.h"
 #include "dqv/platform/base/internal/text.h"
@@ -30,41 +31,40 @@ struct EventDeleter {
 };
 using OwnedEvent = std::unique_ptr<SQvNetDeviceEvent, EventDeleter>;
 
-/// The `lParam` that tells a posted `ServerMessage` from a posted `SQvNetDeviceEvent`, whose `lParam` is 0.
-inline constexpr LPARAM kServerMessageParam = SQvNetDeviceEvent::kServerMessage;
-
 class EventPoster;
+
+/// The server that a run of connects to the message server has reached, as its provider sees it.
+struct HeardServer {
+  /// The number of the last message from it that the observers were told of.
+  std::optional<std::uint64_t> lastHeard;
+};
 
 /// The messages of one connect to the message server.
 struct MessageStream {
-  /// Set once a connect to the same server has followed, which asks for its messages that were not heard again.
-  bool isReplaced = false;
+  /// Set on the client's thread once the connect has returned, before any of its messages is heard.
+  std::shared_ptr<HeardServer> server;
 };
 
-/// A message of the message server on its way to the client's thread. It holds only its own bytes, and gives its room
-/// back to the poster however it ends.
-struct ServerMessage {
-  ServerMessage() = default;
-  ServerMessage(const ServerMessage&) = delete;
-  ServerMessage& operator=(const ServerMessage&) = delete;
-  ~ServerMessage();
+/// What the library keeps with a message of the message server that it posts: its number, its stream, and its room,
+/// which it gives back to the poster however the message ends.
+struct PostedMessage {
+  PostedMessage() = default;
+  PostedMessage(const PostedMessage&) = delete;
+  PostedMessage& operator=(const PostedMessage&) = delete;
+  ~PostedMessage();
 
-  /// What it costs while it waits, its entry in the window's queue included.
-  std::size_t Size() const;
+  /// Called as its observers are told of it: its room is no longer on its way to the client's thread.
+  void Hold();
 
-  DWORD source = 0;
-  DWORD kind = 0;
-  std::string recorderId;
-  std::string text;
   /// Set only by a provider that numbers its messages.
   std::optional<std::uint64_t> number;
-  /// The stream that it came on; set when it is posted.
   std::shared_ptr<const MessageStream> stream;
 
  private:
   friend class EventPoster;
   std::shared_ptr<EventPoster> poster_;
   std::size_t room_ = 0;
+  bool isHeld_ = false;
 };
 
 /// The way from any thread to the client's window. An event that reaches no handler is freed. Server messages that
@@ -78,23 +78,31 @@ class EventPoster : public std::enable_shared_from_this<EventPoster> {
 
   void Post(OwnedEvent event) const;
   void Post(int kind, std::string_view text, std::intptr_t value = 0) const;
-  /// Waits while the bound is reached, unless exiting. Any thread may call.
-  void Post(std::unique_ptr<ServerMessage> message);
-  /// Server messages posted from now on belong to a new stream. Call it only while no provider's thread posts.
-  void BeginStream(bool isSameServer);
-  /// Whether the message came on the stream that the last `BeginStream` began.
-  bool IsOnCurrentStream(const ServerMessage& message);
+  /// Posts it as an event of kind 6. Waits while the bound is reached, unless exiting. Any thread may call.
+  void Post(std::unique_ptr<SQvNetDeviceMessage> message, std::optional<std::uint64_t> number);
+  /// Server messages posted from now on belong to the stream that it returns. Call it only while no provider's thread
+  /// posts.
+  std::shared_ptr<MessageStream> BeginStream();
 
  private:
-  friend struct ServerMessage;
-  void GiveBack(std::size_t room);
+  friend struct PostedMessage;
+  /// A poster that waits for room, with the room that it needs.
+  struct Waiter {
+    std::size_t size = 0;
+    ConditionVariable fits;
+  };
+
+  bool Fits(std::size_t size) const REQUIRES(mutex_);
+  void WakeOneThatFits() REQUIRES(mutex_);
+  void Hold(std::size_t room);
+  void GiveBack(std::size_t room, bool wasHeld);
 
   std::atomic<HWND> window_ = nullptr;
   std::atomic<bool> isExiting_ = false;
   Mutex mutex_;
-  ConditionVariable hasRoom_;
   std::size_t pending_ GUARDED_BY(mutex_) = 0;
-  int waiting_ GUARDED_BY(mutex_) = 0;  ///< Posters of server messages that wait for room.
+  std::size_t held_ GUARDED_BY(mutex_) = 0;          ///< The part of `pending_` whose observers are being told.
+  std::vector<Waiter*> waiters_ GUARDED_BY(mutex_);  ///< In the order in which they began to wait.
   std::shared_ptr<MessageStream> stream_ GUARDED_BY(mutex_) = std::make_shared<MessageStream>();
 };
 

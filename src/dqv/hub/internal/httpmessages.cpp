@@ -31,11 +31,17 @@ int HttpMessages::RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback)
   return 1;
 }
 
+int HttpMessages::GetProviderMessage(int message, int& /*first*/, int& /*second*/, int& /*value*/) {
+  return message == kMessageSameServer && isSameServer_ ? 1 : 0;
+}
+
 int HttpMessages::ConnectMsgServer(int /*type*/, const char* address, int port) {
   const Utf8Text origin = HttpOrigin(AnsiToUtf8(CString(address)), port);
+  isSameServer_ = !origin_.empty();
   if (port <= 0 || !IsHttpOrigin(origin)) return 0;
   CloseMsgServer();
-  if (std::exchange(origin_, origin) != origin) {
+  isSameServer_ = std::exchange(origin_, origin) == origin;
+  if (!isSameServer_) {
     const MutexLock lock(resumeMutex_);
     resumeAfter_.reset();
   }
@@ -57,6 +63,7 @@ int HttpMessages::Listen(Task& task) {
   HttpRequest request;
   request.origin = origin_;
   request.timeouts = TheHubIntervals().stream;
+  request.isRepeatable = true;
   request.receive = [&](std::string_view bytes, std::int64_t /*length*/) {
     reader.Read(bytes);
     return true;

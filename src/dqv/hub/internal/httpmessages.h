@@ -18,8 +18,11 @@ class HttpMessages final : public CProviderNetManage {
   DWORD GetProviderSupport(int first, int second) override;
   /// Takes `kMessageResumeAfterHeard` and `kMessageHeard`.
   int SendProviderMessage(int message, int first, int second, std::intptr_t value) override;
+  /// Answers `kMessageSameServer`.
+  int GetProviderMessage(int message, int& first, int& second, int& value) override;
   int RegisterMsgCallBack(std::uintptr_t user, MsgCallBack callback) override;
-  /// Does not wait for the server. An address or port that names none is refused, and changes nothing.
+  /// Does not wait for the server. An address or port that names none is refused, and changes nothing: the next
+  /// connect to the server before it still resumes.
   int ConnectMsgServer(int type, const char* address, int port) override;
   int CloseMsgServer() override;
 
@@ -30,6 +33,7 @@ class HttpMessages final : public CProviderNetManage {
   std::uintptr_t user_ GUARDED_BY(callbackMutex_) = 0;
   MsgCallBack callback_ GUARDED_BY(callbackMutex_) = nullptr;
   Utf8Text origin_;
+  bool isSameServer_ = false;  ///< Whether the last connect went on with `origin_` as it was.
   Mutex resumeMutex_;
   /// Where a new connect to `origin_` begins, once the server has said where it stands.
   std::optional<std::uint64_t> resumeAfter_ GUARDED_BY(resumeMutex_);

@@ -42,6 +42,8 @@ HttpRequest RecorderLink::Request(std::string_view operation, const QueryValues&
   request.user = user_;
   request.password = password_;
   request.timeouts = TheHubIntervals().call;
+  // A GET of a recorder only reads; a command is a POST, which goes out once whatever this says.
+  request.isRepeatable = true;
   return request;
 }
 

@@ -51,6 +51,10 @@ struct HttpRequest {
   bool followsRedirects = false;
   /// Whether the client may keep the connection for its next request.
   bool keepsAlive = true;
+  /// Whether the request changes nothing at the server, so that the client may send it again on a new connection when
+  /// the kept one dies under it. One that may change something, and any POST, goes out once on a connection of its own,
+  /// and its failure is told as it happened.
+  bool isRepeatable = false;
   HttpTimeouts timeouts;
 };
 

@@ -89,6 +89,7 @@ class HttpConnection::Transfer {
     SetHeaders();
     SetCallbacks();
     if (request.upload) SetUpload();
+    if (!IsRepeatable()) SetSentOnce();
   }
 
   CURL* Handle() const { return easy_.get(); }
@@ -165,6 +166,16 @@ class HttpConnection::Transfer {
     Set(CURLOPT_OPENSOCKETDATA, this);
   }
 
+  bool IsRepeatable() const { return request_.isRepeatable && !request_.upload; }
+
+  /// It must never let a request go out twice: libcurl sends a request again, unasked, only when the connection that
+  /// it reused dies before any answer, and that may be after the server has read it. On a new connection it never does.
+  void SetSentOnce() {
+    Set(CURLOPT_FRESH_CONNECT, 1L);
+    // Else the client would hold a second connection beside the one that it keeps for its repeatable requests.
+    Set(CURLOPT_FORBID_REUSE, 1L);
+  }
+
   void SetUpload() {
     Set(CURLOPT_POST, 1L);
     Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.upload->size));
@@ -219,10 +230,9 @@ class HttpConnection::Transfer {
     return count != 0 ? count : CURL_READFUNC_ABORT;
   }
 
-  /// libcurl starts over when a connection that it kept alive turns out to be dead.
+  /// libcurl rewinds a body only to send it again, which an upload never is: it fails instead.
   static int OnSeek(Transfer* self, curl_off_t position, int /*fromStart*/) {
-    self->uploaded_ = static_cast<std::uint64_t>(position);
-    return CURL_SEEKFUNC_OK;
+    return position == static_cast<curl_off_t>(self->uploaded_) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
   }
 
   static curl_socket_t OnOpenSocket(Transfer* self, curlsocktype /*purpose*/, curl_sockaddr* address) {
