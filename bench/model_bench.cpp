@@ -143,9 +143,9 @@ void MeasureInputOutputNames() {
   Report("write 20,000 input/output names / read them", Ratio(write(20'000), read(20'000)), 20);
   write(500'000)();
   write(50'000)();
-  Report("read 500,000 input/output names / 50,000", growth(read(500'000), read(50'000), 3), 13);
-  Report("write 500,000 input/output names / 50,000", growth(write(500'000), write(50'000), 3), 13);
-  Report("rewrite 500,000 input/output names / 50,000", growth(rewrite(500'000), rewrite(50'000), 3), 13);
+  Report("read 500,000 input/output names / 50,000", growth(read(500'000), read(50'000), 5), 13);
+  Report("write 500,000 input/output names / 50,000", growth(write(500'000), write(50'000), 5), 13);
+  Report("rewrite 500,000 input/output names / 50,000", growth(rewrite(500'000), rewrite(50'000), 5), 13);
 }
 
 void MeasureAlarmRules() {
