@@ -29,6 +29,14 @@ class PositionIndex {
     if (size > slots_.size()) Grow(size);
   }
 
+  /// Asks for the memory where `name` would be, for an `Add` or `Find` a little later: in a table larger than the
+  /// processor's caches, names taken one after the other would otherwise each wait for memory in turn.
+  void Prefetch(std::string_view name) const {
+    if (slots_.empty()) return;
+    // Volatile, since GCC drops a prefetch whose address comes out of a loop.
+    asm volatile("prefetcht0 %0" : : "m"(slots_[Hash(name) & (slots_.size() - 1)]));
+  }
+
   /// The position of the first name equal to `name`; `position` itself, now taken in, when there is none.
   /// `nameAt(p)` gives the name at each position taken in before.
   template <class NameAt>
@@ -62,7 +70,10 @@ class PositionIndex {
       if (!isExact_ && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
     }
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    // The last bytes of similar names reach only the high bits; slots are taken from the low ones.
+    hash = (hash ^ (hash >> 33)) * 0xff51afd7ed558ccdULL;
+    hash = (hash ^ (hash >> 33)) * 0xc4ceb9fe1a85ec53ULL;
+    return static_cast<std::uint32_t>(hash ^ (hash >> 33));
   }
 
   template <class NameAt>

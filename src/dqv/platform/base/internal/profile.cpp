@@ -22,6 +22,9 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t npos = std::string_view::npos;
 
+/// How many keys ahead the memory of a key index is asked for.
+constexpr std::size_t kPrefetchDistance = 16;
+
 std::string_view Unquoted(std::string_view value) {
   const bool isQuoted = value.size() >= 2 && value.front() == value.back() && (value[0] == '"' || value[0] == '\'');
   return isQuoted ? value.substr(1, value.size() - 2) : value;
@@ -128,6 +131,9 @@ Profile::Profile(std::string text) : text_(std::move(text)) {
     section.keys.Reserve(section.entries.size());
     const auto keyAt = [&section](std::size_t at) { return section.entries[at].key; };
     for (std::size_t position = 0; position < section.entries.size(); ++position) {
+      if (position + kPrefetchDistance < section.entries.size()) {
+        section.keys.Prefetch(section.entries[position + kPrefetchDistance].key);
+      }
       const std::string_view key = section.entries[position].key;
       if (!key.empty() && section.keys.Add(key, position, keyAt) != position) section.hasRepeatedKey = true;
     }

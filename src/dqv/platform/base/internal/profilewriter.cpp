@@ -25,6 +25,8 @@ using namespace std::string_view_literals;
 
 constexpr std::size_t npos = std::string_view::npos;
 constexpr std::string_view kLineEnd = "\r\n";
+/// How many keys ahead the memory of a key index is asked for.
+constexpr std::size_t kPrefetchDistance = 16;
 
 bool StaysInLine(std::string_view text) { return text.find_first_of("\r\n\0"sv) == npos; }
 
@@ -144,7 +146,9 @@ std::string WithValues(const Profile& profile, std::string_view section, const s
   PositionIndex newKeys(match == KeyMatch::Exactly);
   std::vector<ProfileValue> newEntries;  // A key keeps the spelling that its first value gave it.
   const auto newKeyAt = [&newEntries](std::size_t at) { return Trimmed(newEntries[at].key); };
-  for (const ProfileValue& value : values) {
+  for (std::size_t at = 0; at < values.size(); ++at) {
+    const ProfileValue& value = values[at];
+    if (at + kPrefetchDistance < values.size()) newKeys.Prefetch(Trimmed(values[at + kPrefetchDistance].key));
     const Profile::Entry* entry = keyLines.Find(value.key);
     if (entry == nullptr) {
       if (newEntries.empty()) newKeys.Reserve(values.size());
