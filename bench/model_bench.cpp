@@ -96,15 +96,29 @@ void MeasureChannelGroups() {
 
 void MeasureInputOutputNames() {
   const test::ScratchEnvironment scratch;
-  const auto names = [](int count) {
+  const auto names = [](int count, const char* word) {
     auto io = std::make_shared<CIOManager>();
-    for (int point = 0; point < count; ++point) io->AddName(Formatted("IN%05d", point), Formatted("door %d", point));
+    for (int point = 0; point < count; ++point)
+      io->AddName(Formatted("IN%06d", point), Formatted("%s %d", word, point));
     return io;
   };
   const auto write = [&](int count) -> Work {
-    return [io = names(count), path = scratch.Path(std::to_string(count)),
+    return [io = names(count, "door"), path = scratch.Path(std::to_string(count)),
             native = scratch.Native(std::to_string(count))] {
       { std::ofstream empty(native); }  // The file must exist, and a file that holds the names would not change.
+      io->WriteFile(path);
+    };
+  };
+  // Every line of the file changes: it holds the same points under older names.
+  const auto rewrite = [&](int count) -> Work {
+    const std::string old = scratch.Native("old" + std::to_string(count));
+    {
+      { std::ofstream empty(old); }
+      names(count, "gate")->WriteFile(scratch.Path("old" + std::to_string(count)));
+    }
+    return [io = names(count, "door"), old, path = scratch.Path("new" + std::to_string(count)),
+            native = scratch.Native("new" + std::to_string(count))] {
+      std::filesystem::copy_file(old, native, std::filesystem::copy_options::overwrite_existing);
       io->WriteFile(path);
     };
   };
@@ -119,14 +133,19 @@ void MeasureInputOutputNames() {
       Require(io.GetCountIo() == count, "names");
     };
   };
-  const auto growth = [](const Work& large, const Work& small) {
+  const auto growth = [](const Work& large, const Work& small, int rounds) {
     const Work tenSmall = [&] {
       for (int run = 0; run < 10; ++run) small();
     };
-    return 10 * Ratio(large, tenSmall, 10);
+    return 10 * Ratio(large, tenSmall, rounds);
   };
-  Report("write 20,000 input/output names / 2,000", growth(write(20'000), write(2'000)), 13);
+  Report("write 20,000 input/output names / 2,000", growth(write(20'000), write(2'000), 10), 13);
   Report("write 20,000 input/output names / read them", Ratio(write(20'000), read(20'000)), 20);
+  write(500'000)();
+  write(50'000)();
+  Report("read 500,000 input/output names / 50,000", growth(read(500'000), read(50'000), 5), 13);
+  Report("write 500,000 input/output names / 50,000", growth(write(500'000), write(50'000), 5), 13);
+  Report("rewrite 500,000 input/output names / 50,000", growth(rewrite(500'000), rewrite(50'000), 5), 13);
 }
 
 void MeasureAlarmRules() {

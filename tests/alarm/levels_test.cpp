@@ -87,21 +87,21 @@ TEST_F(AlarmLevels, HandWrittenFilesAreReadByColumnAndRecord) {
 }
 
 TEST_F(AlarmLevels, FilesFromAnEditorKeepTheirIdsAndAreKept) {
+  // An editor may add a byte-order mark and line breaks between records; blanks belong to the fields.
   const std::string levels =
-      "\xEF\xBB\xBFsId,name,timer;\r\n@a_QvAlarmLevel_Default@,,7;\r\n  L,Loud,5;\r\n"
-      " L2,two,6; \nL3 \r\n;\r\n";
+      "\xEF\xBB\xBFsId,name,timer;\r\n@a_QvAlarmLevel_Default@,,7;\r\n\r\n  L,Loud,5;\nL2 ,two,6;\r\n";
   scratch.Write("AlarmLevel.dat", levels);
   scratch.Write("AlarmLevelType.dat",
                 "\xEF\xBB\xBF"
-                "A,L;\r\n C,L3 ;\r\n");
+                "A,  L;\r\nC,L2 ;\r\n");
   Reload();
   std::vector<CString> ids;
   alarms.GetAlarmLevel(ids);
-  EXPECT_THAT(ids, ElementsAre(g_strDefaultAlarmLevelId, "L", "L2", "L3"));
+  EXPECT_THAT(ids, ElementsAre(g_strDefaultAlarmLevelId, "  L", "L2 "));
   EXPECT_EQ(alarms.GetDefaultLevel()->timer, 7);
-  EXPECT_EQ(LevelOf("A") + '/' + LevelOf("C"), "L/L3");
+  EXPECT_EQ(LevelOf("A") + '/' + LevelOf("C"), "  L/L2 ");
 
-  // Our own blanks at the ends of a record are escaped, so that they stay.
+  // Our own blanks at the ends of a record stay too.
   AddLevel(" edge ");
   EXPECT_TRUE(alarms.SetAlarmLevel("A", " edge "));
   alarms.WriteFile(scratch.Path());
@@ -119,6 +119,23 @@ TEST_F(AlarmLevels, FilesFromAnEditorKeepTheirIdsAndAreKept) {
     EXPECT_EQ(scratch.Read("AlarmLevel.dat.damaged"), broken);
     std::filesystem::remove(scratch.Native("AlarmLevel.dat.damaged"));
   }
+}
+
+TEST_F(AlarmLevels, IdsWithEdgeBlanksOfTheFormerReleaseStay) {
+  alarms.UserAlarmAdd("Dvr_userDefine* x ", "x");
+  alarms.WriteFile(scratch.Path());
+  // As the former release wrote them: every text as it stands.
+  scratch.Write("AlarmLevel.dat", "sId,name,timer; edge , Edge ,5;");
+  scratch.Write("AlarmLevelType.dat", "A, edge ;Dvr_userDefine* x , edge ;");
+  for (int round = 0; round < 2; ++round) {
+    Reload();
+    ASSERT_NE(alarms.GetAlarmLevelData(" edge "), nullptr) << round;
+    EXPECT_EQ(alarms.GetAlarmLevelData(" edge ")->name, " Edge ");
+    EXPECT_EQ(LevelOf("A") + '/' + LevelOf("Dvr_userDefine", " x "), " edge / edge ") << round;
+    alarms.WriteFile(scratch.Path());
+  }
+  // Written as they stand, which the former release reads as well.
+  EXPECT_THAT(scratch.Read("AlarmLevelType.dat"), HasSubstr("A, edge ;"));
 }
 
 TEST_F(AlarmLevels, ASubTypeFallsBackOnlyWhileItIsUnknown) {

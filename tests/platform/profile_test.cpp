@@ -57,6 +57,29 @@ TEST(Profile, AWriteChangesOnlyItsOwnLines) {
   EXPECT_EQ(scratch.Read("a.ini"), "; top\n\n; about B\n[B]\r\np=1\r\nq=\r\n");
 }
 
+TEST(Profile, ManyValuesEachFindTheLineOfTheirOwnKey) {
+  // Keys that follow the file's order are looked for on the next line first; any other order must find the same.
+  const test::ScratchFolder scratch;
+  const std::string text = "[S]\r\na=1\r\nb=2\r\nc=3\r\n\x81\x41=4\r\n";
+  const struct {
+    KeyMatch match;
+    std::vector<ProfileValue> values;
+    std::string lines;
+  } cases[] = {
+      {KeyMatch::IgnoringCase,
+       {{"C", "x"}, {"b", "y"}, {"A", "z"}, {"\x81\x61", "n"}, {"B", "v"}, {"\x81\x41", "w"}},
+       "a=z\r\nb=v\r\nc=x\r\n\x81\x41=w\r\n\x81\x61=n\r\n"},
+      {KeyMatch::Exactly,
+       {{"a", "x"}, {"B", "y"}, {"b", "z"}, {"c", "w"}, {"C", "v"}},
+       "a=x\r\nb=z\r\nc=w\r\n\x81\x41=4\r\nB=y\r\nC=v\r\n"},
+  };
+  for (const auto& [match, values, lines] : cases) {
+    const CString path = scratch.Write("a.ini", text);
+    EXPECT_TRUE(WriteProfileValues(path, "s", values, match));
+    EXPECT_EQ(scratch.Read("a.ini"), "[S]\r\n" + lines) << static_cast<int>(match);
+  }
+}
+
 TEST(Profile, RefusesWhatWouldBreakOutOfItsLine) {
   const test::ScratchFolder scratch;
   const std::array<const char*, 3> cases[] = {{"s", "k", "v\n[x]"}, {"s", "k", "v\rk2=1"}, {"s", "k=1", "v"},

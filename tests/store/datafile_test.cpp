@@ -379,6 +379,36 @@ TEST_F(DataFile, LongNamesAndIdsComeBackWhole) {
   EXPECT_EQ(store.m_dataChannelGroup.GetData("gate")->pItems->GetCount(), 1);
 }
 
+/// Without formatting, which would end each text at a NUL.
+CString Texts(const SDataDeviceInfo& r) {
+  return r.sId + '|' + r.name + '|' + r.sUser + '|' + r.channels[0].sName + '|' + r.parent->sId + '|' +
+         r.parent->parent->sId;
+}
+
+TEST_F(DataFile, TextsThatHoldANulComeBackByteExact) {
+  using namespace std::string_literals;
+  Restart();
+  const CString group = "a\0b"s;
+  SDataGroupInfo* holder = Fleet::AddGroup(group);
+  holder->name = "n\0_x00_"s;
+  std::vector<CString> described;
+  for (const CString car : {"bus\0one"s, "bus\0two"s}) {
+    SDataDeviceInfo& recorder = *Fleet::AddRecorder(car + "\0r"s, Fleet::AddCar(car, holder));
+    recorder.name = recorder.sUser = "\0"s;
+    recorder.nChannelCount = 1;
+    recorder.channels[0].sName = "door\0"s;
+    described.push_back(Texts(recorder));
+  }
+  store.WriteData();
+
+  Restart();
+  EXPECT_THAT(store.m_dataCar.GetKeys(), ElementsAre("bus\0one"s, "bus\0two"s));
+  EXPECT_EQ(store.m_dataGroup.GetData(group)->name, "n\0_x00_"s);
+  std::vector<CString> loaded;
+  for (const SDataDeviceInfo& recorder : store.m_dataDevice) loaded.push_back(Texts(recorder));
+  EXPECT_EQ(loaded, described);
+}
+
 TEST_F(DataFile, ARecorderWithAHugeNameIsSavedAtASmallMultipleOfIt) {
   constexpr std::size_t kSize = 4 << 20;
   Restart();

@@ -19,12 +19,12 @@ constexpr std::string_view kColumns =
 constexpr int kTimerOfFile = 120;
 
 CString RowOf(const SAlarmReaction& level) {
-  const auto field = [](const CString& text) { return EscapeField(text, ",;"); };
   CString channels;
   for (const BYTE flag : level.openChannel) channels += flag == 1 ? '1' : '0';
-  return Formatted("%s,%s,%d,%d,%d,%d,%d,%d,%d,%s,%s,%s,%d;", EscapeEdgeField(level.sId), field(level.name),
-                   level.bEnable, level.timer, level.bOpenVideo, level.bPopVideo, level.bSaveVideo, level.bLockCar,
-                   level.bSound, field(level.soundPath), channels, field(level.alarmName), level.bShowInList);
+  return Formatted("%s,%s,%d,%d,%d,%d,%d,%d,%d,%s,%s,%s,%d;", EscapeRecordField(level.sId),
+                   EscapeRecordField(level.name), level.bEnable, level.timer, level.bOpenVideo, level.bPopVideo,
+                   level.bSaveVideo, level.bLockCar, level.bSound, EscapeRecordField(level.soundPath), channels,
+                   EscapeRecordField(level.alarmName), level.bShowInList);
 }
 
 void ReadRow(const CStringSplit& table, int row, SAlarmReaction& level) {

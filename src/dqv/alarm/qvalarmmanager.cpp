@@ -54,7 +54,8 @@ void CQvAlarmManager::WriteFile(const CString& folder) const {
   userTypes_.WriteFile(folder + kUserTypesFile);
   CString text;
   for (const auto& [type, levelId] : levelOfType_) {
-    if (levels_.Find(levelId) != nullptr) text += Formatted("%s,%s;", EscapeEdgeField(type), EscapeEdgeField(levelId));
+    if (levels_.Find(levelId) != nullptr)
+      text += Formatted("%s,%s;", EscapeRecordField(type), EscapeRecordField(levelId));
   }
   TraceFailedSave(folder + kLevelsOfTypesFile, SaveFile(folder + kLevelsOfTypesFile, text));
 }

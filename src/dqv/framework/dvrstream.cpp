@@ -1,8 +1,21 @@
 #include "dqv/framework/dvrstream.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace dqv {
+namespace {
+
+/// The text in `buffer`, of `room` bytes, for a read that answered `size`. A value that fitted keeps its NULs, as long
+/// as the serializer answers the whole size of what it holds; one that was cut, or a smaller answer, ends at a NUL.
+CString Received(const char* buffer, std::size_t room, int size) {
+  const std::size_t toNul = strnlen(buffer, room);
+  const auto whole = static_cast<std::size_t>(size) - 1;
+  return CString(std::string_view(buffer, whole < room && whole > toNul ? whole : toNul));
+}
+
+}  // namespace
 
 template <>
 int DVRStreamRead<int>(IDVRStream* node, const char* name, int& value) {
@@ -11,9 +24,9 @@ int DVRStreamRead<int>(IDVRStream* node, const char* name, int& value) {
 
 template <>
 int DVRStreamRead<CString>(IDVRStream* node, const char* name, CString& value) {
-  std::array<char, IDVRStream::kDefaultStringSize> buffer;
+  std::array<char, IDVRStream::kDefaultStringSize> buffer{};
   const int size = node != nullptr ? node->ReadValue(name, DVR_VALUE_STRING, buffer.data(), 0, 0) : 0;
-  if (size != 0) value = buffer.data();
+  if (size != 0) value = Received(buffer.data(), buffer.size(), size);
   return size;
 }
 
@@ -22,7 +35,7 @@ int DVRStreamReadWhole(IDVRStream* node, const char* name, CString& value) {
   if (size > IDVRStream::kDefaultStringSize) {
     std::string buffer(static_cast<std::size_t>(size), '\0');
     node->ReadValue(name, DVR_VALUE_STRING, buffer.data(), size, 0);
-    value = buffer.c_str();
+    value = Received(buffer.data(), buffer.size(), size);
   }
   return size;
 }
@@ -34,7 +47,10 @@ void DVRStreamWrite<int>(IDVRStream* node, const char* name, const int& value) {
 
 template <>
 void DVRStreamWrite<CString>(IDVRStream* node, const char* name, const CString& value) {
-  if (node != nullptr) node->WriteValue(name, DVR_VALUE_STRING, value.GetString(), 0, 0);
+  // The size tells a serializer where a text that holds a NUL ends; any other text goes as a plain string.
+  const bool holdsNul = value.Bytes().find('\0') != std::string_view::npos;
+  if (node != nullptr)
+    node->WriteValue(name, DVR_VALUE_STRING, value.GetString(), holdsNul ? value.GetLength() + 1 : 0, 0);
 }
 
 }  // namespace dqv

@@ -22,7 +22,8 @@ class DQV_API IDVRStream : public virtual IDVRInterface {
   /// Copies the value into `destination`, cutting a string so that it fits `size` bytes with its terminating zero.
   /// Returns the size that the whole value needs, or 0 when the node has none of that name and type.
   virtual int ReadValue(const char* name, int type, void* destination, int size, int reserved) = 0;
-  /// Replaces a value of the same name. A string ends at its terminating zero.
+  /// Replaces a value of the same name. A string ends at its terminating zero; given with a size above 0, it is the
+  /// bytes before `data[size - 1]`, its terminating zero, and may hold NULs.
   virtual int WriteValue(const char* name, int type, const void* data, int size, int reserved) = 0;
 
   /// Null after the last. Each node keeps its own place.

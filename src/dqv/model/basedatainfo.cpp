@@ -95,6 +95,9 @@ SBaseDataInfo* RecordStore::GetData(long id) {
 SBaseDataInfo* RecordStore::GetData(CString sId) { return Find(sId); }
 
 SBaseDataInfo* RecordStore::Find(const CString& sId) const {
+  // A table that is filled in the order of its keys asks mostly for a key beyond its last. The map is ordered by the
+  // same comparison, so this never misses a stored key.
+  if (byKey_.empty() || std::prev(byKey_.end())->first < sId) return nullptr;
   const auto found = byKey_.find(sId);
   return found == byKey_.end() ? nullptr : found->second.record.get();
 }

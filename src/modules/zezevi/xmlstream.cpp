@@ -30,6 +30,14 @@ int CopyString(std::string_view text, char* destination, int size) {
   return static_cast<int>(text.size()) + 1;
 }
 
+/// A string given with its size holds every byte before its terminating zero, NULs too; one given with the size 0 ends
+/// at its first zero.
+std::string_view StringOf(const void* data, int size) {
+  const auto* text = static_cast<const char*>(data);
+  if (size > 0 && text[size - 1] == '\0') return {text, static_cast<std::size_t>(size - 1)};
+  return text;
+}
+
 /// Returns 0 or a failure of `XmlNode`.
 int Parse(const char* path, pugi::xml_document& document) try {
   CFile file(path);
@@ -226,7 +234,7 @@ int XmlNode::ReadValue(const char* name, int type, void* destination, int size, 
   return CopyString(FromXml(attribute.value(), root_->valueBuffer_), static_cast<char*>(destination), size);
 }
 
-int XmlNode::WriteValue(const char* name, int type, const void* data, int /*size*/, int /*reserved*/) {
+int XmlNode::WriteValue(const char* name, int type, const void* data, int size, int /*reserved*/) {
   if (name == nullptr || data == nullptr || (type != DVR_VALUE_INT && type != DVR_VALUE_STRING)) return 0;
   name = ToXmlName(name, root_->nameBuffer_);
   if (IsBuilt()) {
@@ -235,7 +243,7 @@ int XmlNode::WriteValue(const char* name, int type, const void* data, int /*size
     if (type == DVR_VALUE_INT) {
       std::to_chars(digits.data(), digits.data() + digits.size() - 1, *static_cast<const int*>(data));
     } else {
-      value = ToXmlValue(static_cast<const char*>(data), root_->valueBuffer_);
+      value = ToXmlValue(StringOf(data, size), root_->valueBuffer_);
     }
     WriteBuilt(name, value);
     return 1;
@@ -245,7 +253,7 @@ int XmlNode::WriteValue(const char* name, int type, const void* data, int /*size
 
   const bool isStored = type == DVR_VALUE_INT
                             ? attribute.set_value(*static_cast<const int*>(data))
-                            : attribute.set_value(ToXmlValue(static_cast<const char*>(data), root_->valueBuffer_));
+                            : attribute.set_value(ToXmlValue(StringOf(data, size), root_->valueBuffer_));
   if (!isStored) throw std::bad_alloc();  // Saving the tree without the value would lose it unnoticed.
   return 1;
 }

@@ -27,8 +27,8 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
 
 }  // namespace
 
-const char* ToXmlValue(const char* text, std::string& buffer) {
-  if (*SkipPlain<IsPrintable>(text) == '\0') return text;
+const char* ToXmlValue(std::string_view text, std::string& buffer) {
+  if (SkipPlain<IsPrintable>(text.data()) == text.data() + text.size()) return text.data();
   buffer.clear();
   for (std::string_view rest = text; !rest.empty();) {
     const std::string_view character = rest.substr(0, CharSize(rest, 0));
@@ -72,7 +72,7 @@ std::string_view FromXml(const char* text, std::string& buffer) {
     buffer += isUtf8 ? Utf8ToAnsi(Utf8View(run)).Bytes() : std::string(run);
     rest.remove_prefix(run.size());
   }
-  return buffer.c_str();
+  return buffer;
 }
 
 }  // namespace dqv

@@ -8,9 +8,11 @@
 
 namespace dqv {
 
-// Each returns `text` itself when it needs no change, and otherwise the content of `buffer`.
+// Each returns `text` itself when it needs no change, and otherwise the content of `buffer`. A NUL inside a value is a
+// byte like any other: it is written as _x00_ and read back.
 
-const char* ToXmlValue(const char* text, std::string& buffer);
+/// A zero must follow `text`, which may be returned itself.
+const char* ToXmlValue(std::string_view text, std::string& buffer);
 const char* ToXmlName(const char* text, std::string& buffer);
 std::string_view FromXml(const char* text, std::string& buffer);
 

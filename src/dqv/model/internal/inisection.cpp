@@ -17,6 +17,12 @@ void ForEachIniEntry(const CString& path, std::string_view section,
                      const std::function<void(std::string_view key, std::string_view value)>& visit) {
   const auto profile = ReadProfile(path);
   NoteIfUnread(path, *profile);
+  if (const Profile::Section* plain = profile->FindPlainSection(section)) {
+    for (const Profile::Entry& entry : plain->entries) {
+      if (!entry.key.empty()) visit(entry.key, entry.value);
+    }
+    return;
+  }
   std::unordered_set<std::string_view> seen;
   for (const Profile::Section& part : profile->Sections()) {
     if (!EqualsNoCase(part.name, Trimmed(section))) continue;

@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t npos = std::string_view::npos;
 
-std::string LookupName(std::string_view name) { return ToLower(Trimmed(name)); }
+/// How many keys ahead the memory of a key index is asked for.
+constexpr std::size_t kPrefetchDistance = 16;
 
 std::string_view Unquoted(std::string_view value) {
   const bool isQuoted = value.size() >= 2 && value.front() == value.back() && (value[0] == '"' || value[0] == '\'');
@@ -125,6 +126,18 @@ Profile::Profile(std::string text) : text_(std::move(text)) {
     AddLine(line);
     rest.remove_prefix(line.size());
   }
+  // Indexed once every entry stands, so that each index is made at its full size at once.
+  for (Section& section : sections_) {
+    section.keys.Reserve(section.entries.size());
+    const auto keyAt = [&section](std::size_t at) { return section.entries[at].key; };
+    for (std::size_t position = 0; position < section.entries.size(); ++position) {
+      if (position + kPrefetchDistance < section.entries.size()) {
+        section.keys.Prefetch(section.entries[position + kPrefetchDistance].key);
+      }
+      const std::string_view key = section.entries[position].key;
+      if (!key.empty() && section.keys.Add(key, position, keyAt) != position) section.hasRepeatedKey = true;
+    }
+  }
 }
 
 void Profile::AddLine(std::string_view line) {
@@ -133,8 +146,11 @@ void Profile::AddLine(std::string_view line) {
 
   if (const std::size_t close = content[0] == '[' ? FindChar(content, ']') : npos; close != npos) {
     const std::string_view name = Trimmed(content.substr(1, close - 1));
-    positionOfSection_.emplace(LookupName(name), sections_.size());
+    const std::size_t position = sections_.size();
     sections_.push_back({.name = name, .header = line});
+    if (sectionIndex_.Add(name, position, [this](std::size_t at) { return sections_[at].name; }) != position) {
+      repeatedSections_.push_back(name);
+    }
     return;
   }
   if (sections_.empty()) return;
@@ -145,20 +161,27 @@ void Profile::AddLine(std::string_view line) {
     entry.key = Trimmed(content.substr(0, equals));
     entry.value = Unquoted(Trimmed(content.substr(equals + 1)));
   }
-  if (!entry.key.empty()) section.positionOfKey.emplace(LookupName(entry.key), section.entries.size());
   section.entries.push_back(entry);
 }
 
 const Profile::Section* Profile::FindSection(std::string_view name) const {
-  const auto found = positionOfSection_.find(LookupName(name));
-  return found == positionOfSection_.end() ? nullptr : &sections_[found->second];
+  const std::size_t found = sectionIndex_.Find(Trimmed(name), [this](std::size_t at) { return sections_[at].name; });
+  return found == PositionIndex::npos ? nullptr : &sections_[found];
+}
+
+const Profile::Section* Profile::FindPlainSection(std::string_view name) const {
+  const Section* found = FindSection(name);
+  if (found == nullptr || found->hasRepeatedKey) return nullptr;
+  const bool isRepeated =
+      std::ranges::any_of(repeatedSections_, [&](std::string_view other) { return EqualsNoCase(other, found->name); });
+  return isRepeated ? nullptr : found;
 }
 
 const Profile::Entry* Profile::FindEntry(std::string_view section, std::string_view key) const {
   const Section* owner = FindSection(section);
   if (owner == nullptr) return nullptr;
-  const auto found = owner->positionOfKey.find(LookupName(key));
-  return found == owner->positionOfKey.end() ? nullptr : &owner->entries[found->second];
+  const std::size_t found = owner->keys.Find(Trimmed(key), [owner](std::size_t at) { return owner->entries[at].key; });
+  return found == PositionIndex::npos ? nullptr : &owner->entries[found];
 }
 
 const std::vector<Profile::Entry>& Profile::Entries(std::string_view section) const {

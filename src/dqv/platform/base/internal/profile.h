@@ -3,6 +3,7 @@
 // INI files. Any thread or process may read and write the same file: a read sees a whole earlier or later state, and
 // writers lose none of each other's keys.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "dqv/platform/base/cstring.h"
+#include "dqv/platform/base/internal/positionindex.h"
+#include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
 
@@ -29,7 +32,9 @@ class DQV_API Profile {
     std::string_view name;
     std::string_view header;  ///< The line, with its line end.
     std::vector<Entry> entries{};
-    std::unordered_map<std::string, std::size_t> positionOfKey{};
+    PositionIndex keys{};
+    /// Whether a key stands in it twice, also in another case.
+    bool hasRepeatedKey = false;
   };
 
   explicit Profile(std::string text);
@@ -39,6 +44,10 @@ class DQV_API Profile {
   std::string_view Text() const { return text_; }
   const std::vector<Section>& Sections() const { return sections_; }
   const Section* FindSection(std::string_view name) const;
+  /// The section when no other of its name and no repeated key stand beside it, so that each of its keys is the first
+  /// and only line of that key in the whole file; otherwise null. It is never a section whose key stands twice, in any
+  /// case, here or in a twin of it.
+  const Section* FindPlainSection(std::string_view name) const;
   const Entry* FindEntry(std::string_view section, std::string_view key) const;
   /// The section's entries in file order; none when it is missing.
   const std::vector<Entry>& Entries(std::string_view section) const;
@@ -48,7 +57,9 @@ class DQV_API Profile {
 
   std::string text_;
   std::vector<Section> sections_;
-  std::unordered_map<std::string, std::size_t> positionOfSection_;
+  PositionIndex sectionIndex_;
+  /// Sections whose name stood before, also in another case.
+  std::vector<std::string_view> repeatedSections_;
 };
 
 /// The file as it is now; never null, and empty when the file is missing. A file that cannot be read gives what it held

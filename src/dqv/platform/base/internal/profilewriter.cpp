@@ -11,6 +11,7 @@
 #include "dqv/platform/base/file.h"
 #include "dqv/platform/base/internal/filecalls.h"
 #include "dqv/platform/base/internal/fork.h"
+#include "dqv/platform/base/internal/positionindex.h"
 #include "dqv/platform/base/internal/profile.h"
 #include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/internal/text.h"
@@ -24,6 +25,8 @@ using namespace std::string_view_literals;
 
 constexpr std::size_t npos = std::string_view::npos;
 constexpr std::string_view kLineEnd = "\r\n";
+/// How many keys ahead the memory of a key index is asked for.
+constexpr std::size_t kPrefetchDistance = 16;
 
 bool StaysInLine(std::string_view text) { return text.find_first_of("\r\n\0"sv) == npos; }
 
@@ -75,7 +78,8 @@ struct Change {
 /// The profile's text with every change made. Changes must not overlap; an insertion where a change ends follows it
 /// when it was listed after it.
 std::string Changed(const Profile& profile, std::vector<Change> changes) {
-  std::ranges::stable_sort(changes, std::less<>(), [](const Change& change) { return change.part.begin(); });
+  const auto start = [](const Change& change) { return change.part.begin(); };
+  if (!std::ranges::is_sorted(changes, std::less<>(), start)) std::ranges::stable_sort(changes, std::less<>(), start);
   const std::string_view text = profile.Text();
   std::string changed;
   changed.reserve(text.size());
@@ -87,60 +91,86 @@ std::string Changed(const Profile& profile, std::vector<Change> changes) {
   return changed.append(Between(copied, text.end()));
 }
 
-/// Finds the line of a key as the readers of a table do: exactly, in every section of the name, the first line of a
-/// key counting.
-class ExactKeys {
+/// Finds the line of a key: ignoring case as a lookup does, or exactly as the readers of a table do, in every section
+/// of the name, the first line of a key counting.
+class KeyLines {
  public:
-  ExactKeys(const Profile& profile, std::string_view section) {
+  KeyLines(const Profile& profile, std::string_view section, KeyMatch match)
+      : profile_(profile), section_(section), match_(match), plain_(profile.FindPlainSection(section)) {
+    if (plain_ != nullptr || match != KeyMatch::Exactly) return;
     for (const Profile::Section& candidate : profile.Sections()) {
       if (!EqualsNoCase(candidate.name, Trimmed(section))) continue;
       for (const Profile::Entry& entry : candidate.entries) {
-        if (!entry.key.empty()) entries_.emplace(entry.key, &entry);
+        if (!entry.key.empty()) exactLines_.emplace(entry.key, &entry);
       }
     }
   }
 
-  const Profile::Entry* Find(std::string_view key) const {
-    const auto found = entries_.find(Trimmed(key));
-    return found == entries_.end() ? nullptr : found->second;
+  const Profile::Entry* Find(std::string_view key) {
+    key = Trimmed(key);
+    if (plain_ == nullptr) {
+      if (match_ == KeyMatch::IgnoringCase) return profile_.FindEntry(section_, key);
+      const auto found = exactLines_.find(key);
+      return found == exactLines_.end() ? nullptr : found->second;
+    }
+    // In a section without twins every key has one line. Keys given in file order are found on the next line, which is
+    // taken only when its own key matches: a key never gets the line of another.
+    const std::vector<Profile::Entry>& entries = plain_->entries;
+    const Profile::Entry* line = next_ < entries.size() && Matches(entries[next_].key, key)
+                                     ? &entries[next_]
+                                     : profile_.FindEntry(section_, key);
+    if (line == nullptr || !Matches(line->key, key)) return nullptr;
+    next_ = static_cast<std::size_t>(line - entries.data()) + 1;
+    return line;
   }
 
  private:
-  std::unordered_map<std::string_view, const Profile::Entry*> entries_;
+  bool Matches(std::string_view lineKey, std::string_view key) const {
+    return match_ == KeyMatch::Exactly ? lineKey == key : EqualsNoCase(lineKey, key);
+  }
+
+  const Profile& profile_;
+  std::string_view section_;
+  KeyMatch match_;
+  const Profile::Section* plain_;
+  std::size_t next_ = 0;
+  std::unordered_map<std::string_view, const Profile::Entry*> exactLines_;
 };
 
 /// The profile's text with every value set, as if they were set one after the other: a later value of the same key
 /// wins. The file is parsed once, whatever the number of values.
 std::string WithValues(const Profile& profile, std::string_view section, const std::vector<ProfileValue>& values,
                        KeyMatch match) {
-  std::optional<ExactKeys> exactKeys;
-  if (match == KeyMatch::Exactly) exactKeys.emplace(profile, section);
-  const auto lookupName = [match](std::string_view key) {
-    return match == KeyMatch::Exactly ? std::string(Trimmed(key)) : ToLower(Trimmed(key));
-  };
-
-  std::unordered_map<const Profile::Entry*, std::string_view> valueOfLine;
-  std::vector<const Profile::Entry*> changedLines;
-  std::unordered_map<std::string, std::size_t> positionOfNewKey;
+  KeyLines keyLines(profile, section, match);
+  std::vector<std::pair<const Profile::Entry*, std::string_view>> lineValues;
+  PositionIndex newKeys(match == KeyMatch::Exactly);
   std::vector<ProfileValue> newEntries;  // A key keeps the spelling that its first value gave it.
-  for (const ProfileValue& value : values) {
-    const Profile::Entry* entry = exactKeys ? exactKeys->Find(value.key) : profile.FindEntry(section, value.key);
+  const auto newKeyAt = [&newEntries](std::size_t at) { return Trimmed(newEntries[at].key); };
+  for (std::size_t at = 0; at < values.size(); ++at) {
+    const ProfileValue& value = values[at];
+    if (at + kPrefetchDistance < values.size()) newKeys.Prefetch(Trimmed(values[at + kPrefetchDistance].key));
+    const Profile::Entry* entry = keyLines.Find(value.key);
     if (entry == nullptr) {
-      const auto [position, isNew] = positionOfNewKey.emplace(lookupName(value.key), newEntries.size());
-      if (isNew) {
+      if (newEntries.empty()) newKeys.Reserve(values.size());
+      const std::size_t position = newKeys.Add(Trimmed(value.key), newEntries.size(), newKeyAt);
+      if (position == newEntries.size()) {
         newEntries.push_back(value);
       } else {
-        newEntries[position->second].value = value.value;
+        newEntries[position].value = value.value;
       }
-    } else if (valueOfLine.insert_or_assign(entry, value.value.Bytes()).second) {
-      changedLines.push_back(entry);
+    } else {
+      lineValues.emplace_back(entry, value.value.Bytes());
     }
   }
+  // In file order, the last value of each line counting. Values given in file order are so already.
+  const auto byLine = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
+  if (!std::ranges::is_sorted(lineValues, byLine)) std::ranges::stable_sort(lineValues, byLine);
 
   std::vector<Change> changes;
-  for (const Profile::Entry* entry : changedLines) {
-    const std::string_view value = valueOfLine.at(entry);
-    if (entry->value == value) continue;  // Its line stays as it stands.
+  for (std::size_t at = 0; at < lineValues.size(); ++at) {
+    const auto& [entry, value] = lineValues[at];
+    if (at + 1 < lineValues.size() && lineValues[at + 1].first == entry) continue;  // A later value wins.
+    if (entry->value == value) continue;                                            // Its line stays as it stands.
     const std::string_view line = entry->line.substr(0, entry->line.find_first_of(kLineEnd));
     changes.push_back({line.substr(line.find('=') + 1), std::string(value)});
   }
