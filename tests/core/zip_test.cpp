@@ -68,6 +68,13 @@ TEST_F(Zip, ReadsOtherToolsArchives) {
   ASSERT_TRUE(Unpack());
   EXPECT_EQ(scratch.Read("out/no/parents/车"), "x");
   EXPECT_TRUE(std::filesystem::is_directory(scratch.Native("out/folder")));
+
+  // A file that a save's sweep would take for a killed writer's temporary keeps its bytes under another first letter.
+  Python("w",
+         "z.writestr('d/.saving-4000000-abcdefghijkl-x', 'kept'); z.writestr('d/.SAVING-1-abcdefghijkl-x', 'too')");
+  ASSERT_TRUE(Unpack());
+  EXPECT_EQ(scratch.Read("out/d/_saving-4000000-abcdefghijkl-x") + scratch.Read("out/d/_SAVING-1-abcdefghijkl-x"),
+            "kepttoo");
 }
 
 TEST_F(Zip, UnpacksEntriesWithSixtyFourBitFields) {

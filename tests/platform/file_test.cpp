@@ -9,9 +9,13 @@
 #include <csignal>
 
 #include "dqv/platform/base/descriptor.h"
+#include "dqv/platform/base/internal/profile.h"
 #include "dqv/platform/base/internal/save.h"
+#include "dqv/platform/base/internal/text.h"
 #include "dqv/platform/base/path.h"
 #include "support/filefault.h"
+#include "support/fusefolder.h"
+#include "support/ramfolder.h"
 #include "testing.h"
 
 namespace dqv {
@@ -74,6 +78,10 @@ TEST(Path, SafeNamesStayOneComponent) {
   EXPECT_EQ(ToSafeFileName(".."), "__");
   EXPECT_EQ(ToSafeFileName("乗.1"_ansi), "乗.1"_ansi);
   EXPECT_EQ(ToSafeFileName("a\x81"), "a_");
+  // Nothing made from outside text may be taken for a save's temporary.
+  EXPECT_EQ(ToSafeFileName(".saving-4000000-abcdefghijkl-"), "_saving-4000000-abcdefghijkl-");
+  EXPECT_EQ(ToSafeFileName(".SAVING-new-1-abcdefghijkl"), "_SAVING-new-1-abcdefghijkl");
+  EXPECT_EQ(ToSafeFileName(".saving"), ".saving");
 }
 
 TEST(File, ReadsOnlyRegularFiles) {
@@ -332,6 +340,249 @@ TEST(Save, SetsADamagedFileAsideOnceAndKeepsEarlierOnes) {
   EXPECT_EQ(scratch.Read("data.damaged"), "first wreck");
   EXPECT_EQ(scratch.Read("data.damaged.2"), "second wreck");
 }
+
+/// The calls that the library would make, kept while a test swaps some of them.
+FileCalls gReal;
+/// Created by a second process in the middle of the library's next call of the swapped kind.
+std::string gForeignFile;
+
+void MakeForeignFile() {
+  if (gForeignFile.empty()) return;
+  const pid_t child = fork();
+  if (child == 0) _exit(close(open(gForeignFile.c_str(), O_CREAT | O_WRONLY, 0600)) == 0 ? 0 : 1);
+  waitpid(child, nullptr, 0);
+  gForeignFile.clear();
+}
+
+TEST(Path, AMissingNameIsMissingWhateverAnotherProcessDidDuringOurOwnChange) {
+  const test::ScratchFolder scratch;
+  const CString path = scratch.Write("Dir/a", "old");
+  const auto match = [&](const std::string& name) { return ToNativePath(scratch.Path("Dir/") + name.c_str()).str(); };
+  gReal = TheFileCalls();
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"a new file's name",
+       [] {
+         TheFileCalls().linkAt = [](int descriptor, const char* to) {
+           MakeForeignFile();
+           return gReal.linkAt(descriptor, to);
+         };
+       }},
+      {"a rename",
+       [] {
+         TheFileCalls().rename = [](const char* from, const char* to, unsigned flags) {
+           MakeForeignFile();
+           return gReal.rename(from, to, flags);
+         };
+       }},
+  };
+  for (std::size_t at = 0; at < changes.size(); ++at) {
+    const auto& [change, swap] = changes[at];
+    const std::string foreign = "settings" + std::to_string(at);
+    EXPECT_EQ(match(ToUpper(foreign)), scratch.Native("Dir/" + ToUpper(foreign))) << "a miss that the index keeps";
+    gForeignFile = scratch.Native("Dir/" + foreign);
+    swap();
+    const bool saved = SaveFile(path, "new");
+    TheFileCalls() = gReal;
+    ASSERT_TRUE(saved && gForeignFile.empty());
+    EXPECT_EQ(match(ToUpper(foreign)), scratch.Native("Dir/" + foreign)) << change;
+    ASSERT_TRUE(SaveFile(scratch.Path("Dir/") + ToUpper(foreign).c_str(), "one file"));
+    EXPECT_EQ(scratch.Read("Dir/" + foreign), "one file");
+  }
+  EXPECT_THAT(scratch.List("Dir"), ElementsAre("a", "settings0", "settings1"));
+}
+
+TEST(Path, AForkChildLeavesItsParentWhatReachedTheParentsWatch) {
+  const test::ScratchFolder scratch;
+  scratch.Write("Dir/a", "");
+  const auto match = [&](const char* name) { return ToNativePath(scratch.Path("Dir/") + name).str(); };
+  EXPECT_EQ(match("B"), scratch.Native("Dir/B"));
+  gForeignFile = scratch.Native("Dir/b");
+  MakeForeignFile();
+  const pid_t child = fork();
+  if (child == 0) _exit(match("B") == scratch.Native("Dir/b") ? 0 : 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(match("B"), scratch.Native("Dir/b"));
+}
+
+/// The name of a temporary that a writer which is gone left, as a second process leaves it.
+std::string DropTemporary(const test::ScratchFolder& scratch) {
+  int names[2];
+  if (pipe(names) != 0) throw std::system_error(errno, std::generic_category());
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string name = ".saving-" + std::to_string(getpid()) + "-abcdefghijkl-data";
+    scratch.Write(name, "half");
+    _exit(write(names[1], name.data(), name.size()) == static_cast<ssize_t>(name.size()) ? 0 : 1);
+  }
+  close(names[1]);
+  waitpid(child, nullptr, 0);
+  std::string name(100, '\0');
+  name.resize(static_cast<std::size_t>(std::max<ssize_t>(read(names[0], name.data(), name.size()), 0)));
+  close(names[0]);
+  return name;
+}
+
+TEST(Save, ATemporaryDroppedWhileASweepRunsIsLeftForTheNext) {
+  const test::ScratchFolder scratch;
+  const CString path = scratch.Write("data", "old");
+  const std::string first = DropTemporary(scratch);
+  gReal = TheFileCalls();
+  static std::function<void()> drop;
+  std::string dropped;
+  drop = [&] { dropped = DropTemporary(scratch); };
+  TheFileCalls().unlink = [](const char* name) {
+    if (drop) std::exchange(drop, nullptr)();
+    return gReal.unlink(name);
+  };
+  const bool saved = SaveFile(path, "new");
+  TheFileCalls() = gReal;
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(!scratch.Has(first) && scratch.Has(dropped));
+  ASSERT_TRUE(SaveFile(path, "again"));
+  EXPECT_THAT(scratch.List(), ElementsAre("data"));
+}
+
+/// Stops the writer as it is about to name the temporary that it made without O_TMPFILE, until it is killed.
+int gStopped = -1;
+
+TEST(Save, ATemporaryMadeWithoutNamelessFilesGoesWithItsWriter) {
+  const test::ScratchFolder scratch;
+  const CString path = scratch.Write("data", "old");
+  int stopped[2];
+  ASSERT_EQ(pipe(stopped), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    gStopped = stopped[1];
+    TheFileCalls().open = [](const char* name, int flags, mode_t mode) {
+      if ((flags & O_TMPFILE) != O_TMPFILE) return open(name, flags | O_CLOEXEC, mode);
+      errno = EOPNOTSUPP;
+      return -1;
+    };
+    TheFileCalls().rename = [](const char*, const char*, unsigned) {
+      const char byte = 0;
+      if (write(gStopped, &byte, 1) == 1) pause();
+      return -1;
+    };
+    _exit(SaveFile(path, "lost") ? 0 : 1);
+  }
+  close(stopped[1]);
+  char byte = 0;
+  ASSERT_EQ(read(stopped[0], &byte, 1), 1);
+  close(stopped[0]);
+  const std::vector<std::string> during = scratch.List();
+  ASSERT_EQ(during.size(), 2U);
+  EXPECT_THAT(during[0], testing::StartsWith(".saving-"));
+
+  ASSERT_TRUE(SaveFile(path, "beside a live writer"));
+  EXPECT_EQ(scratch.List(), during);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  ASSERT_TRUE(SaveFile(path, "after it"));
+  EXPECT_THAT(scratch.List(), ElementsAre("data"));
+}
+
+TEST(Save, TheSweepRemovesOnlyNamesOfTheFormsOfItsTemporaries) {
+  const test::ScratchFolder scratch;
+  const CString path = scratch.Write("data", "old");
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string pid = std::to_string(gone);
+  const std::vector<std::string> temporaries = {".saving-" + pid + "-abcdefghijkl-data",
+                                                ".saving-new-" + pid + "-ABCDEFGHIJ09"};
+  const std::vector<std::string> others = {
+      ".saving-0" + pid + "-abcdefghijkl-data",
+      ".saving-" + pid + "-abcdefghij!l-data",
+      ".saving-" + pid + "-abcdefghijk-data",
+      ".saving-" + pid + "-abcdefghijkl-",
+      ".saving-" + pid + "-abcdefghijkl",
+      ".saving-99999999-abcdefghijkl-data",
+      ".saving-new-abcdefghijkl",
+      ".saving-new-" + pid + "-abcdefghijkl-data",
+      ".saving-+" + pid + "-abcdefghijkl-data",
+      ".saving- " + pid + "-abcdefghijkl-data",
+  };
+  for (const std::string& name : temporaries) scratch.Write(name, "");
+  for (const std::string& name : others) scratch.Write(name, "");
+  ASSERT_TRUE(SaveFile(path, "new"));
+  for (const std::string& name : temporaries) EXPECT_FALSE(scratch.Has(name)) << name;
+  for (const std::string& name : others) EXPECT_TRUE(scratch.Has(name)) << name;
+}
+
+TEST(Save, ARecordOfAnUnreadFileHoldsUnderEveryPathToIt) {
+  const test::ScratchFolder scratch;
+  scratch.Write("real/levels", "L1 L2");
+  fs::create_directory(scratch.Native("bound"));
+  fs::create_directory_symlink("real", scratch.Native("linked"));
+  const test::BoundFolder bound(scratch.Native("real"), scratch.Native("bound"));
+  if (!bound.IsMounted()) GTEST_SKIP() << "no bind mount can be made here";
+  for (const char* other : {"bound/levels", "linked/levels"}) {
+    NoteUnreadFile(scratch.Path("real/levels"), EACCES);
+    EXPECT_EQ(UnreadFileError(scratch.Path(other)), EACCES) << other;
+    EXPECT_FALSE(SaveFile(scratch.Path(other), "nothing"));
+    EXPECT_EQ(errno, EACCES);
+    NoteLoadResult(scratch.Path("real/levels"), false);
+    ASSERT_TRUE(SaveFile(scratch.Path(other), "L3")) << other;
+    EXPECT_EQ(scratch.Read("real/levels.damaged"), "L1 L2") << other;
+    fs::remove(scratch.Native("real/levels.damaged"));
+    scratch.Write("real/levels", "L1 L2");
+  }
+}
+
+/// Where the saves of a test land.
+enum class Place { kDisk, kFuse };
+
+class SaveOn : public testing::TestWithParam<Place> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Place::kDisk) {
+      scratch_ = std::make_unique<test::ScratchFolder>();
+      return;
+    }
+    fuse_ = std::make_unique<test::FuseFolder>();
+    if (!fuse_->IsMounted()) GTEST_SKIP() << "no FUSE file system: " << fuse_->Why();
+    const std::string kept = fs::temp_directory_path();
+    setenv("TMPDIR", fuse_->Native().c_str(), 1);
+    scratch_ = std::make_unique<test::ScratchFolder>();
+    setenv("TMPDIR", kept.c_str(), 1);
+  }
+  void TearDown() override { scratch_.reset(); }
+
+  std::unique_ptr<test::FuseFolder> fuse_;
+  std::unique_ptr<test::ScratchFolder> scratch_;
+};
+
+TEST_P(SaveOn, EverySaveWorksAndLeavesNothingBehind) {
+  const test::ScratchFolder& scratch = *scratch_;
+  const CString path = scratch.Path("data");
+  for (int save = 0; save < 20; ++save) ASSERT_TRUE(SaveFile(path, "data " + std::to_string(save))) << errno;
+  EXPECT_EQ(scratch.Read("data"), "data 19");
+
+  const SaveOptions once = {.mode = 0600, .mayReplace = false};
+  EXPECT_TRUE(SaveFile(scratch.Path("key"), "first", once));
+  EXPECT_FALSE(SaveFile(scratch.Path("key"), "second", once));
+  EXPECT_EQ(errno, EEXIST);
+
+  ASSERT_TRUE(WriteProfileValue(scratch.Path("config.ini"), "Main", "Key", "value"));
+  ASSERT_TRUE(WriteProfileValue(scratch.Path("config.ini"), "Main", "Other", "more"));
+  EXPECT_EQ(scratch.Read("config.ini"), "[Main]\r\nKey=value\r\nOther=more\r\n");
+
+  NoteLoadResult(path, false);
+  ASSERT_TRUE(SaveFile(path, "repaired"));
+  EXPECT_EQ(scratch.Read("data.damaged"), "data 19");
+
+  Writer(path).Kill();
+  ASSERT_TRUE(SaveFile(path, "swept"));
+  EXPECT_EQ(scratch.Read("data") + scratch.Read("key"), "sweptfirst");
+  EXPECT_THAT(scratch.List(), ElementsAre("config.ini", "data", "data.damaged", "key"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, SaveOn, testing::Values(Place::kDisk, Place::kFuse),
+                         [](const testing::TestParamInfo<Place>& place) {
+                           return place.param == Place::kDisk ? "Disk" : "FuseWithoutRenameFlagsOrLinks";
+                         });
 
 }  // namespace
 }  // namespace dqv

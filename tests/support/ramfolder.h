@@ -23,3 +23,21 @@ class RamFolder {
 };
 
 }  // namespace dqv::test
+
+namespace dqv::test {
+
+/// `from` bound onto `onto` in a mount namespace of the calling thread's, as `RamFolder`'s. Needs root.
+class BoundFolder {
+ public:
+  BoundFolder(const std::string& from, const std::string& onto);
+  BoundFolder(const BoundFolder&) = delete;
+  BoundFolder& operator=(const BoundFolder&) = delete;
+  ~BoundFolder();
+
+  bool IsMounted() const { return !folder_.empty(); }
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace dqv::test

@@ -31,6 +31,14 @@ CString EntryPath(std::string name, const unz_file_info64& info) {
   return path;
 }
 
+/// A file whose name begins as a save's temporary does would be removed by the sweep of a later save into its folder,
+/// so its dot becomes `_`.
+CString UnsweptPath(const CString& path) {
+  const CString name = FileNameOf(path);
+  const bool isLikeTemporary = EqualsNoCase(name.Left(static_cast<int>(kTemporaryMark.size())), kTemporaryMark);
+  return isLikeTemporary ? FolderOf(path) + "_" + name.Mid(1) : path;
+}
+
 bool StaysInside(const CString& path) {
   const std::vector<std::string_view> components = Split(path, '\\');
   return !components[0].empty() && !ToExactNativePath(path).empty() &&
@@ -85,7 +93,8 @@ bool ExtractEntry(unzFile zip, std::istream& archive, const CString& folder) {
   if ((info.external_fa & kZipFolderAttribute) != 0 || FileNameOf(path).IsEmpty()) {
     return CreateRealFolders(folder, path);
   }
-  return CreateRealFolders(folder, FolderOf(path)) && ExtractFile(zip, archive, info.uncompressed_size, folder + path);
+  return CreateRealFolders(folder, FolderOf(path)) &&
+         ExtractFile(zip, archive, info.uncompressed_size, folder + UnsweptPath(path));
 }
 
 /// Whether the directory ends with the current entry. minizip cannot tell its end from a damaged entry.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "dqv/platform/base/internal/folderindex.h"
+#include "dqv/platform/base/internal/save.h"
 #include "dqv/platform/base/internal/text.h"
 
 namespace dqv {
@@ -107,6 +108,9 @@ CString ToSafeFileName(std::string_view name) {
   if (name.find_first_not_of('.') == std::string_view::npos) return std::string(name.size(), '_');
   constexpr std::string_view kUnsafe = R"(/\:*?"<>|)";
   std::string safe(name);
+  // The sweep of a save would take such a name for a temporary that a killed writer left; case counts for nothing on
+  // some file systems.
+  if (EqualsNoCase(name.substr(0, std::min(name.size(), kTemporaryMark.size())), kTemporaryMark)) safe[0] = '_';
   for (std::size_t at = FindFirstOf(name, kUnsafe); at != std::string::npos; at = FindFirstOf(name, kUnsafe, at + 1)) {
     safe[at] = '_';
   }

@@ -1,8 +1,17 @@
 #include "dqv/platform/base/internal/folderindex.h"
 
+#include <linux/magic.h>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdint>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,27 +24,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// On current kernels the common file systems give a folder a new change time with each change that follows a look at
-/// it, so an equal time means an unchanged folder. Where times are coarser, another process's change within the clock
-/// tick of a look can go unseen for as long as only this process changes the folder.
+/// A folder by its device and inode, so that every path to it finds the same.
 struct Stamp {
   dev_t device = 0;
   ino_t inode = 0;
-  timespec changed{-1, -1};
 
   bool IsSameFolder(const Stamp& other) const { return device == other.device && inode == other.inode; }
-  bool operator==(const Stamp& other) const {
-    return IsSameFolder(other) && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-  }
 };
+
+Stamp StampOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
 
 std::optional<Stamp> StampOf(const std::string& folder) {
   struct stat status {};
   if (stat(folder.empty() ? "." : folder.c_str(), &status) != 0) return std::nullopt;
-  return Stamp{status.st_dev, status.st_ino, status.st_ctim};
+  return StampOf(status);
 }
 
-Stamp StampOf(const struct stat& status) { return {status.st_dev, status.st_ino, status.st_ctim}; }
+/// The file systems whose every change, by whichever process of this host, reaches a watch. On those reached over a
+/// network or through a daemon, a change made elsewhere never does.
+bool IsWatchable(const std::string& folder) {
+  struct statfs system {};
+  if (statfs(folder.empty() ? "." : folder.c_str(), &system) != 0) return false;
+  switch (static_cast<unsigned long>(system.f_type)) {
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC:
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+    case MSDOS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::string Folded(std::string_view name) {
   std::string folded(name);
@@ -55,6 +78,35 @@ std::optional<std::string> Find(const Names& names, const std::string& name) {
   return found->substr(prefix.size());
 }
 
+std::optional<Names> List(const std::string& folder) {
+  Names names;
+  std::error_code error;
+  for (fs::directory_iterator at(folder.empty() ? "." : folder, error), end; !error && at != end; at.increment(error)) {
+    names.insert(KeyOf(at->path().filename().native()));
+  }
+  if (error) return std::nullopt;
+  return names;
+}
+
+std::atomic<bool> isForkChild = false;
+
+/// For the callers of a change, whose `errno` tells about the change itself.
+class KeptErrno {
+ public:
+  KeptErrno() = default;
+  KeptErrno(const KeptErrno&) = delete;
+  KeptErrno& operator=(const KeptErrno&) = delete;
+  ~KeptErrno() { errno = errno_; }
+
+ private:
+  int errno_ = errno;
+};
+
+/// What is known of a folder holds while a watch shows that nothing but this process's own noted changes touched it,
+/// so that a name missing from the list is missing from the folder at the moment it is asked for. It must never answer
+/// from a list, nor skip a sweep, after a change of another process's has reached the watch. A folder that cannot be
+/// watched is listed for each look and swept for each save: its change time cannot stand in, as some file systems keep
+/// it as it is through every change.
 class Folders {
  public:
   static Folders& Instance() {
@@ -66,80 +118,215 @@ class Folders {
   std::optional<std::string> FindName(const std::string& folder, const std::string& name) EXCLUDES(mutex_) {
     const std::optional<Stamp> stamp = StampOf(folder);
     if (!stamp) return std::nullopt;
+    bool isWatchDue = false;
     {
       const MutexLock lock(mutex_);
-      if (const Entry* entry = At(*stamp); entry != nullptr && entry->names) return Find(*entry->names, name);
+      Refresh();
+      const Entry* entry = At(*stamp);
+      if (entry != nullptr && entry->watch >= 0 && entry->names) return Find(*entry->names, name);
+      isWatchDue = entry != nullptr && !entry->isWatchTried;
     }
-    // Listed without the lock, since a large folder takes a while. The stamp was taken first, so a change during the
-    // listing shows as a newer stamp at the next look.
-    Names names;
-    std::error_code error;
-    for (fs::directory_iterator at(folder.empty() ? "." : folder, error), end; !error && at != end;
-         at.increment(error)) {
-      names.insert(KeyOf(at->path().filename().native()));
+    if (isWatchDue) Watch(folder, *stamp);
+    std::uint64_t version = 0;
+    {
+      const MutexLock lock(mutex_);
+      Refresh();
+      const Entry* entry = At(*stamp);
+      if (entry != nullptr && entry->watch >= 0 && entry->changing == 0) version = entry->version;
     }
-    if (error) return std::nullopt;
-    std::optional<std::string> found = Find(names, name);
+    // Listed without the lock, since a large folder takes a while. The list is kept only when nothing changed the
+    // folder while it was made.
+    std::optional<Names> names = List(folder);
+    if (!names) return std::nullopt;
+    std::optional<std::string> found = Find(*names, name);
     const MutexLock lock(mutex_);
-    if (Entry* entry = At(*stamp)) entry->names = std::move(names);
+    Refresh();
+    if (Entry* entry = At(*stamp);
+        version != 0 && entry != nullptr && entry->watch >= 0 && entry->changing == 0 && entry->version == version) {
+      entry->names = std::move(names);
+    }
     return found;
   }
 
-  bool IsSweepDue(const std::string& folder) EXCLUDES(mutex_) {
+  std::optional<SweepStart> SweepDue(const std::string& folder) EXCLUDES(mutex_) {
     const std::optional<Stamp> stamp = StampOf(folder);
+    if (!stamp) return SweepStart{};
+    bool isWatchDue = false;
+    {
+      const MutexLock lock(mutex_);
+      Refresh();
+      const Entry* entry = At(*stamp);
+      if (entry != nullptr && entry->isSwept) return std::nullopt;
+      isWatchDue = entry != nullptr && !entry->isWatchTried;
+    }
+    if (isWatchDue) Watch(folder, *stamp);
     const MutexLock lock(mutex_);
-    const Entry* entry = stamp ? At(*stamp) : nullptr;
-    return entry == nullptr || !entry->isSwept;
+    Refresh();
+    const Entry* entry = At(*stamp);
+    return SweepStart{stamp->device, stamp->inode, entry != nullptr && entry->watch >= 0 ? entry->version : 0};
   }
 
-  void MarkSwept(const std::string& folder) EXCLUDES(mutex_) {
-    const std::optional<Stamp> stamp = StampOf(folder);
+  void MarkSwept(const std::string& folder, const SweepStart& start) EXCLUDES(mutex_) {
+    const Stamp before{start.device, start.inode};
+    const std::optional<Stamp> now = StampOf(folder);
     const MutexLock lock(mutex_);
-    if (Entry* entry = stamp ? At(*stamp) : nullptr) entry->isSwept = true;
+    Refresh();
+    Entry* entry = now && now->IsSameFolder(before) ? At(*now) : nullptr;
+    if (entry != nullptr && entry->watch >= 0 && start.version != 0 && entry->version == start.version) {
+      entry->isSwept = true;
+    }
   }
 
-  void Begin(const Stamp& before) EXCLUDES(mutex_) {
+  std::uint64_t Begin(const Stamp& before) EXCLUDES(mutex_) {
     const MutexLock lock(mutex_);
+    Refresh();
     Entry* entry = At(before, /*isBusy=*/true);
-    if (entry != nullptr && ++entry->changing > 1) entry->isOverlapped = true;
+    if (entry == nullptr) return 0;
+    ++entry->changing;
+    return entry->forgets;
   }
 
   /// `after` is empty when the change is unknown.
-  void End(const Stamp& before, const std::optional<Stamp>& after, std::string_view added, std::string_view removed)
-      EXCLUDES(mutex_) {
+  void End(const Stamp& before, std::uint64_t begun, const std::optional<Stamp>& after, std::string_view added,
+           std::string_view removed) EXCLUDES(mutex_) {
     const MutexLock lock(mutex_);
+    // What has come may be this change's own events: they are read only once they are expected.
+    Renew();
     const auto found =
         std::ranges::find_if(entries_, [&](const Entry& entry) { return entry.stamp.IsSameFolder(before); });
     if (found == entries_.end()) return;
     Entry& entry = *found;
-    if (entry.stamp == before && !entry.isOverlapped && after && after->IsSameFolder(before)) {
-      entry.stamp = *after;
-      if (entry.names && !removed.empty()) entry.names->erase(KeyOf(removed));
-      if (entry.names && !added.empty()) entry.names->insert(KeyOf(added));
+    ++entry.version;
+    const bool isKnown = after && after->IsSameFolder(before);
+    if (entry.watch >= 0 && isKnown && entry.forgets == begun) {
+      // Its events are still to come, as nothing has been read since the change that could be taken for them.
+      if (!removed.empty()) ++entry.expected[std::string("-").append(removed)];
+      if (!added.empty()) ++entry.expected[std::string("+").append(added)];
+      Note(entry, added, removed);
     } else {
       Forget(entry);
     }
-    if (entry.changing > 0 && --entry.changing == 0) entry.isOverlapped = false;
+    if (entry.changing > 0) --entry.changing;
+    Read();
   }
 
  private:
   struct Entry {
     Stamp stamp;
-    std::optional<Names> names;  ///< Empty until the folder is listed.
+    int watch = -1;
+    bool isWatchTried = false;
+    std::optional<Names> names;  ///< Empty until the folder is listed, and while it is not watched.
     bool isSwept = false;
-    int changing = 0;           ///< Changes begun and not yet ended.
-    bool isOverlapped = false;  ///< Two changes ran at once, so neither can tell what the other did.
+    /// Each change of ours that the watch is still to report, as '+' or '-' and the name.
+    std::map<std::string, int, std::less<>> expected;
+    std::uint64_t version = 1;  ///< Counts every change, ours too.
+    std::uint64_t forgets = 0;
+    int changing = 0;  ///< Changes begun and not yet ended.
     std::uint64_t lastUse = 0;
   };
 
-  static void Forget(Entry& entry) {
-    entry.stamp.changed = {-1, -1};
-    entry.names.reset();
-    entry.isSwept = false;
+  Folders() {
+    pthread_atfork(nullptr, nullptr, [] { isForkChild = true; });
   }
 
-  /// The entry of that folder, emptied when the folder has changed. Null when every place is taken by a folder that is
-  /// being changed, unless `isBusy` asks for one all the same.
+  static void Note(Entry& entry, std::string_view added, std::string_view removed) {
+    if (entry.names && !removed.empty()) entry.names->erase(KeyOf(removed));
+    if (entry.names && !added.empty()) entry.names->insert(KeyOf(added));
+  }
+
+  static void Forget(Entry& entry) {
+    entry.names.reset();
+    entry.isSwept = false;
+    entry.expected.clear();
+    ++entry.version;
+    ++entry.forgets;
+  }
+
+  void Refresh() REQUIRES(mutex_) {
+    Renew();
+    Read();
+  }
+
+  /// A child of a fork shares the parent's queue of events, and must not take them from it.
+  void Renew() REQUIRES(mutex_) {
+    if (isForkChild.exchange(false)) {
+      if (events_ >= 0) close(events_);
+      events_ = -1;
+      for (Entry& entry : entries_) {
+        entry.watch = -1;
+        entry.isWatchTried = false;
+        Forget(entry);
+      }
+    }
+  }
+
+  /// Takes every event that has come.
+  void Read() REQUIRES(mutex_) {
+    if (events_ < 0) return;
+    alignas(inotify_event) char buffer[16 << 10];
+    for (;;) {
+      const ssize_t size = read(events_, buffer, sizeof buffer);
+      if (size <= 0) return;
+      for (ssize_t at = 0; at < size;) {
+        inotify_event event{};
+        std::memcpy(&event, buffer + at, sizeof event);
+        const std::string_view name(buffer + at + sizeof event, event.len);
+        at += static_cast<ssize_t>(sizeof event + event.len);
+        Take(event, name.substr(0, name.find('\0')));
+      }
+    }
+  }
+
+  void Take(const inotify_event& event, std::string_view name) REQUIRES(mutex_) {
+    if ((event.mask & IN_Q_OVERFLOW) != 0) {
+      for (Entry& entry : entries_) Forget(entry);
+      return;
+    }
+    const auto found = std::ranges::find(entries_, event.wd, &Entry::watch);
+    if (found == entries_.end()) return;
+    Entry& entry = *found;
+    if ((event.mask & IN_IGNORED) != 0) {
+      entry.watch = -1;
+      entry.isWatchTried = false;
+      Forget(entry);
+      return;
+    }
+    const bool isAdded = (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0;
+    const bool isRemoved = (event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0;
+    const auto expected = entry.expected.find(std::string(isAdded ? "+" : "-").append(name));
+    if ((!isAdded && !isRemoved) || expected == entry.expected.end()) {
+      Forget(entry);
+      return;
+    }
+    if (--expected->second == 0) entry.expected.erase(expected);
+  }
+
+  /// Starts watching the folder, where its file system reports every change.
+  void Watch(const std::string& folder, const Stamp& stamp) EXCLUDES(mutex_) {
+    // Asked without the lock: a file system over a network may take long to answer.
+    const bool isWatchable = IsWatchable(folder);
+    const MutexLock lock(mutex_);
+    Refresh();
+    Entry* entry = At(stamp);
+    if (entry == nullptr || std::exchange(entry->isWatchTried, true) || !isWatchable) return;
+    if (events_ < 0) events_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (events_ < 0) return;
+    constexpr std::uint32_t kChanges =
+        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    const int watch = inotify_add_watch(events_, folder.empty() ? "." : folder.c_str(), kChanges);
+    if (watch < 0) return;
+    // The name may have come to mean another folder meanwhile.
+    const std::optional<Stamp> now = StampOf(folder);
+    if (!now || !now->IsSameFolder(stamp)) {
+      if (std::ranges::find(entries_, watch, &Entry::watch) == entries_.end()) inotify_rm_watch(events_, watch);
+      return;
+    }
+    Forget(*entry);
+    entry->watch = watch;
+  }
+
+  /// The entry of that folder. Null when every place is taken by a folder that is being changed, unless `isBusy` asks
+  /// for one all the same.
   Entry* At(const Stamp& stamp, bool isBusy = false) REQUIRES(mutex_) {
     constexpr std::size_t kMostFolders = 16;
     auto found = std::ranges::find_if(entries_, [&](const Entry& entry) { return entry.stamp.IsSameFolder(stamp); });
@@ -150,11 +337,9 @@ class Folders {
         found = std::ranges::min_element(
             entries_, {}, [](const Entry& entry) { return entry.changing > 0 ? UINT64_MAX : entry.lastUse; });
         if (found->changing > 0) return nullptr;
+        if (found->watch >= 0) inotify_rm_watch(events_, found->watch);
         *found = Entry{};
       }
-      found->stamp = stamp;
-    } else if (!(found->stamp == stamp)) {
-      Forget(*found);
       found->stamp = stamp;
     }
     found->lastUse = ++uses_;
@@ -165,6 +350,7 @@ class Folders {
   const RenewedInForkChild renewal_{mutex_};
   std::vector<Entry> entries_ GUARDED_BY(mutex_);
   std::uint64_t uses_ GUARDED_BY(mutex_) = 0;
+  int events_ GUARDED_BY(mutex_) = -1;
 };
 
 }  // namespace
@@ -173,24 +359,27 @@ std::optional<std::string> FindNameIgnoringCase(const std::string& folder, const
   return Folders::Instance().FindName(folder, name);
 }
 
-bool IsSweepDue(const std::string& folder) { return Folders::Instance().IsSweepDue(folder); }
+std::optional<SweepStart> SweepDue(const std::string& folder) { return Folders::Instance().SweepDue(folder); }
 
-void MarkSwept(const std::string& folder) { Folders::Instance().MarkSwept(folder); }
+void MarkSwept(const std::string& folder, const SweepStart& start) { Folders::Instance().MarkSwept(folder, start); }
 
 FolderChange::FolderChange(const std::string& folder) : folder_(folder) {
+  const KeptErrno kept;
   struct stat status {};
   if (stat(folder_.empty() ? "." : folder_.c_str(), &status) != 0) return;
   before_ = status;
-  Folders::Instance().Begin(StampOf(status));
+  begun_ = Folders::Instance().Begin(StampOf(status));
 }
 
 FolderChange::~FolderChange() {
-  if (before_ && !isDone_) Folders::Instance().End(StampOf(*before_), std::nullopt, {}, {});
+  const KeptErrno kept;
+  if (before_ && !isDone_) Folders::Instance().End(StampOf(*before_), begun_, std::nullopt, {}, {});
 }
 
 void FolderChange::Done(std::string_view added, std::string_view removed) {
   if (!before_ || std::exchange(isDone_, true)) return;
-  Folders::Instance().End(StampOf(*before_), StampOf(folder_), added, removed);
+  const KeptErrno kept;
+  Folders::Instance().End(StampOf(*before_), begun_, StampOf(folder_), added, removed);
 }
 
 }  // namespace dqv

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,19 +33,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Renames without replacing. Not every file system has the flag for that; most of the others have hard links.
-bool RenameToFreeName(const std::string& from, const std::string& to) {
-  const FileCalls& calls = TheFileCalls();
-  if (calls.rename(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL || calls.link(from.c_str(), to.c_str()) != 0) return false;
-  calls.unlink(from.c_str());
-  return true;
-}
-
 /// The file system has no hard links, or does not let us make one to this file.
 bool CannotLink(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
-/// What readers found of the data files that they could not load.
+/// Renames without replacing. Not every file system has the flag for that; most of the others have hard links. On the
+/// rest the name is looked at and then taken, which is not one step: of two writers that take one free name in the
+/// same moment, the later replaces the earlier. The folder is not locked for it, as a profile's writer holds that lock
+/// while it saves.
+bool RenameToFreeName(const std::string& from, const std::string& to) {
+  const FileCalls& calls = TheFileCalls();
+  if (calls.rename(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (calls.link(from.c_str(), to.c_str()) == 0) {
+    calls.unlink(from.c_str());
+    return true;
+  }
+  if (!CannotLink(errno)) return false;
+  struct stat status {};
+  if (lstat(to.c_str(), &status) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return errno == ENOENT && calls.rename(from.c_str(), to.c_str(), 0) == 0;
+}
+
+/// A file by its folder's device and inode and its name, so that every way of reaching it finds the same.
+using NamedFile = std::tuple<dev_t, ino_t, std::string>;
+
+std::optional<NamedFile> NamedFileOf(const std::string& target) {
+  const fs::path path = target;
+  struct stat folder {};
+  if (stat(path.parent_path().c_str(), &folder) != 0) return std::nullopt;
+  return NamedFile{folder.st_dev, folder.st_ino, path.filename().native()};
+}
+
+/// What readers found of the data files that they could not load. A record must never be missed by a save that
+/// reaches the same file under another path, such as through a bind mount.
 class DamagedFiles {
  public:
   static DamagedFiles& Instance() {
@@ -55,25 +79,29 @@ class DamagedFiles {
 
   /// `error` is 0 for a file that was read and is damaged, else why it could not be read.
   void Note(const std::string& target, bool isFailed, int error = 0) {
+    const std::optional<NamedFile> file = NamedFileOf(target);
+    if (!file) return;  // Without its folder there is no file.
     const MutexLock lock(mutex_);
     if (isFailed) {
-      targets_[target] = error;
+      files_[*file] = error;
     } else {
-      targets_.erase(target);
+      files_.erase(*file);
     }
   }
 
   int UnreadError(const std::string& target) {
+    const std::optional<NamedFile> file = NamedFileOf(target);
     const MutexLock lock(mutex_);
-    const auto found = targets_.find(target);
-    return found == targets_.end() ? 0 : found->second;
+    const auto found = file ? files_.find(*file) : files_.end();
+    return found == files_.end() ? 0 : found->second;
   }
 
   /// True when `target` may now be replaced.
   bool SetAside(const std::string& target) {
+    const std::optional<NamedFile> file = NamedFileOf(target);
     const MutexLock lock(mutex_);
-    const auto found = targets_.find(target);
-    if (found == targets_.end()) return true;
+    const auto found = file ? files_.find(*file) : files_.end();
+    if (found == files_.end()) return true;
     if (found->second != 0) {
       // Nothing is known of what it holds, so nothing may take its place; once it is gone, nothing is lost.
       struct stat status {};
@@ -81,7 +109,7 @@ class DamagedFiles {
         errno = found->second;
         return false;
       }
-      targets_.erase(found);
+      files_.erase(found);
       return true;
     }
     for (int number = 1;; ++number) {
@@ -95,40 +123,65 @@ class DamagedFiles {
       if (errno == ENOENT) break;
       if (errno != EEXIST) return false;
     }
-    targets_.erase(found);
+    files_.erase(found);
     return true;
   }
 
  private:
   Mutex mutex_;
   const RenewedInForkChild renewal_{mutex_};  // A trace is written while it is held.
-  std::map<std::string, int> targets_ GUARDED_BY(mutex_);
+  std::map<NamedFile, int> files_ GUARDED_BY(mutex_);
 };
 
-/// A temporary is ".saving-", its writer's process id, '-', a random part, '-' and as much of the target's name as
-/// fits. Where a temporary cannot be made nameless first, it is made under ".saving-new-" and a random part, which no
-/// sweep touches, and renamed once it is locked.
-constexpr std::string_view kTemporaryMark = ".saving-";
-constexpr std::string_view kUnsweptMark = ".saving-new-";
+/// A temporary is `kTemporaryMark`, its writer's process id, '-', a random part, '-' and as much of the target's name
+/// as fits. Where a temporary cannot be made nameless first, it is made under ".saving-new-", the process id, '-' and a
+/// random part, and renamed once it is locked. The sweep must never take for a temporary a name that another writer
+/// could have made, so it reads only names of exactly these forms.
+constexpr std::string_view kUnsweptMark = "new-";
 constexpr std::size_t kRandomLength = 12;
 constexpr std::size_t kLongestName = NAME_MAX;
+constexpr pid_t kHighestPid = 4 << 20;  // What a kernel can be set to give at most.
 
 std::string TemporaryName(const std::string& targetName) {
   std::string name = std::string(kTemporaryMark) + std::to_string(getpid()) + '-' + RandomText(kRandomLength) + '-';
   return name + targetName.substr(0, kLongestName - std::min(name.size(), kLongestName));
 }
 
+std::string UnsweptName() {
+  return std::string(kTemporaryMark) + std::string(kUnsweptMark) + std::to_string(getpid()) + '-' +
+         RandomText(kRandomLength);
+}
+
+/// A process id as written, without a leading zero, and the '-' after it.
+std::optional<pid_t> TakePid(std::string_view& name) {
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (error != std::errc() || pid <= 0 || pid > kHighestPid || name[0] == '0' || end == name.data() + name.size() ||
+      *end != '-') {
+    return std::nullopt;
+  }
+  name.remove_prefix(static_cast<std::size_t>(end - name.data()) + 1);
+  return pid;
+}
+
+bool TakeRandomPart(std::string_view& name) {
+  const auto isRandom = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  };
+  if (name.size() < kRandomLength || !std::all_of(name.begin(), name.begin() + kRandomLength, isRandom)) return false;
+  name.remove_prefix(kRandomLength);
+  return true;
+}
+
 /// The writer of a temporary, or nothing when `name` is none.
 std::optional<pid_t> WriterOf(std::string_view name) {
   if (!name.starts_with(kTemporaryMark)) return std::nullopt;
   name.remove_prefix(kTemporaryMark.size());
-  pid_t writer = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), writer);
-  name.remove_prefix(static_cast<std::size_t>(end - name.data()));
-  if (error != std::errc() || writer <= 0 || name.size() <= kRandomLength + 2 || name[0] != '-' ||
-      name[kRandomLength + 1] != '-') {
-    return std::nullopt;
-  }
+  const bool isUnswept = name.starts_with(kUnsweptMark);
+  if (isUnswept) name.remove_prefix(kUnsweptMark.size());
+  const std::optional<pid_t> writer = TakePid(name);
+  if (!writer || !TakeRandomPart(name)) return std::nullopt;
+  if (isUnswept ? !name.empty() : name.size() < 2 || name[0] != '-') return std::nullopt;
   return writer;
 }
 
@@ -165,39 +218,44 @@ class OwnTemporaries {
   std::set<FileId> files_ GUARDED_BY(mutex_);
 };
 
-/// A temporary is locked before any other process can see it, and the lock dies with its writer, so one that can be
-/// locked is stale. A file system without locks refuses every lock, and then nothing is removed. A running writer by
-/// the name's process id is left alone all the same, for writers that do not lock at once.
-void RemoveIfStale(const fs::path& folder, const std::string& name, pid_t writer) {
-  if (writer != getpid() && (kill(writer, 0) == 0 || errno == EPERM)) return;
+/// A temporary is locked as it is made, and the lock dies with its writer, so one that can be locked is stale. A file
+/// system without locks refuses every lock, and then nothing is removed. A running writer by the name's process id is
+/// left alone all the same, for writers that do not lock at once. False when the file is left as another writer's,
+/// which may end at any time without a change to the folder.
+bool RemoveIfStale(const fs::path& folder, const std::string& name, pid_t writer) {
+  if (writer != getpid() && (kill(writer, 0) == 0 || errno == EPERM)) return false;
   const FileCalls& calls = TheFileCalls();
   const std::string path = folder / name;
   const Descriptor file(calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0));
   struct stat opened {};
-  if (!file.IsOpen() || calls.fstat(file.Get(), &opened) != 0 || OwnTemporaries::Instance().Contains(IdOf(opened)) ||
-      calls.flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
-    return;
-  }
+  if (!file.IsOpen() || calls.fstat(file.Get(), &opened) != 0) return !file.IsOpen() && errno == ENOENT;
+  if (OwnTemporaries::Instance().Contains(IdOf(opened))) return true;
+  if (calls.flock(file.Get(), LOCK_EX | LOCK_NB) != 0) return false;
   // The lock holds what was opened; the name must still be that file.
   struct stat named {};
-  if (lstat(path.c_str(), &named) != 0 || IdOf(named) != IdOf(opened)) return;
+  if (lstat(path.c_str(), &named) != 0 || IdOf(named) != IdOf(opened)) return false;
   FolderChange change(folder);
-  if (calls.unlink(path.c_str()) == 0) change.Done({}, name);
+  if (calls.unlink(path.c_str()) != 0) return false;
+  change.Done({}, name);
+  return true;
 }
 
 /// What killed writers left in the target's folder. Each sweep costs a listing, so a folder that has not changed since
-/// the last one, but for this process's own saves, is not swept again. The rest is best effort.
+/// the last one, but for this process's own saves, is not swept again, unless it left another writer's temporaries.
+/// The rest is best effort.
 void RemoveStaleTemporaries(const std::string& target) {
   const fs::path folder = fs::path(target).parent_path();
-  if (!IsSweepDue(folder)) return;
+  const std::optional<SweepStart> start = SweepDue(folder);
+  if (!start) return;
   std::vector<std::pair<std::string, pid_t>> temporaries;
   std::error_code error;
   for (fs::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
     std::string name = at->path().filename();
     if (const std::optional<pid_t> writer = WriterOf(name)) temporaries.emplace_back(std::move(name), *writer);
   }
-  for (const auto& [name, writer] : temporaries) RemoveIfStale(folder, name, writer);
-  if (!error) MarkSwept(folder);
+  bool isClean = !error;
+  for (const auto& [name, writer] : temporaries) isClean = RemoveIfStale(folder, name, writer) && isClean;
+  if (isClean) MarkSwept(folder, *start);
 }
 
 /// The system cannot make a nameless file there, or cannot give it a name.
@@ -205,9 +263,13 @@ bool IsNamelessRefused(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT || error == EPERM;
 }
 
+/// The file system refuses the call, as opposed to failing it.
+bool IsRefused(int error) { return error == EINVAL || error == ENOSYS || error == ENOLCK || CannotLink(error); }
+
 /// Opens the new temporary `path` and counts it as this process's own. It is locked before it has a name, unless the
-/// file system has no locks.
-Descriptor OpenTemporary(const fs::path& path, mode_t mode, bool& isLocked, FileId& id) {
+/// file system has no locks. Where it can be given that name only by replacing what may be there, it keeps the name
+/// under which it was locked, and `path` becomes that.
+Descriptor OpenTemporary(fs::path& path, mode_t mode, bool& isLocked, FileId& id) {
   const FileCalls& calls = TheFileCalls();
   const fs::path folder = path.parent_path();
   const auto adopt = [&](const Descriptor& file) {
@@ -233,10 +295,21 @@ Descriptor OpenTemporary(const fs::path& path, mode_t mode, bool& isLocked, File
   }
   if (!IsNamelessRefused(errno)) return {};
 
-  const fs::path unswept = folder / (std::string(kUnsweptMark) + RandomText(kRandomLength));
+  const fs::path unswept = folder / UnsweptName();
   file = Descriptor(calls.open(unswept.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode));
   if (file.IsOpen() && adopt(file)) {
+    // Before the lock, a sweep in another process namespace, where our id names nothing, may have taken it.
+    struct stat named {};
+    if (lstat(unswept.c_str(), &named) != 0 || IdOf(named) != id) {
+      OwnTemporaries::Instance().Remove(id);
+      errno = EAGAIN;
+      return {};
+    }
     if (RenameToFreeName(unswept, path)) return file;
+    if (IsRefused(errno)) {
+      path = unswept;
+      return file;
+    }
     OwnTemporaries::Instance().Remove(id);
   }
   if (file.IsOpen()) {
@@ -293,11 +366,11 @@ FileReplacement::FileReplacement(const CString& path, SaveOptions options)
   // Only a replacement looks, and only once while the folder stays as this process left it: unpacking or saving
   // thousands of files in one folder would list it once for each.
   if (exists) RemoveStaleTemporaries(target_);
-  std::string temporary = fs::path(target_).replace_filename(TemporaryName(fs::path(target_).filename()));
+  fs::path temporary = fs::path(target_).replace_filename(TemporaryName(fs::path(target_).filename()));
   bool isLocked = false;
   descriptor_ = OpenTemporary(temporary, exists ? S_IRUSR | S_IWUSR : options_.mode, isLocked, temporaryId_);
   if (!Check(descriptor_.IsOpen())) return;
-  temporary_ = std::move(temporary);
+  temporary_ = std::move(temporary).native();
   // Held until the temporary is gone, so that no other process takes it for a killed writer's.
   if (isLocked) lock_ = Descriptor(fcntl(descriptor_.Get(), F_DUPFD_CLOEXEC, 0));
   if (!exists) return;
@@ -305,7 +378,8 @@ FileReplacement::FileReplacement(const CString& path, SaveOptions options)
   // Only root may give a file away, and some file systems have no permissions to keep.
   [[maybe_unused]] const bool keptOwner = calls.fchown(descriptor_.Get(), old.st_uid, old.st_gid) == 0 ||
                                           calls.fchown(descriptor_.Get(), static_cast<uid_t>(-1), old.st_gid) == 0;
-  Check(calls.fchmod(descriptor_.Get(), old.st_mode & ACCESSPERMS) == 0 || errno == EPERM || errno == ENOTSUP);
+  Check(calls.fchmod(descriptor_.Get(), old.st_mode & ACCESSPERMS) == 0 || errno == EPERM || errno == ENOTSUP ||
+        errno == ENOSYS);
 }
 
 FileReplacement::~FileReplacement() { Forget(); }

@@ -12,6 +12,9 @@
 
 namespace dqv {
 
+/// How the name of every temporary of a save begins. No name made from outside text may begin so.
+inline constexpr std::string_view kTemporaryMark = ".saving-";
+
 struct SaveOptions {
   /// The permissions of a file that is new, before the umask. An existing file keeps its own.
   mode_t mode = 0666;
