@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <set>
 
@@ -347,6 +351,51 @@ TEST_F(BlockingJobsOnTheNetwork, AClipIsNamedExactlyWhenItIsReportedFinished) {
       EXPECT_TRUE(HoldsWholeClips(1, folder));
     }
     if (!fault.HasStruck()) break;
+  }
+}
+
+/// Holds every descriptor of the process but `free`, and gives them back when it ends.
+class DescriptorSqueeze {
+ public:
+  explicit DescriptorSqueeze(int free) {
+    getrlimit(RLIMIT_NOFILE, &limit_);
+    // A bound near the descriptors in use, so that few must be taken.
+    const rlimit near{static_cast<rlim_t>(OpenCount() + 64), limit_.rlim_max};
+    setrlimit(RLIMIT_NOFILE, &near);
+    for (int held = open("/dev/null", O_RDONLY | O_CLOEXEC); held >= 0;
+         held = open("/dev/null", O_RDONLY | O_CLOEXEC)) {
+      held_.push_back(held);
+    }
+    for (; free > 0 && !held_.empty(); --free, held_.pop_back()) close(held_.back());
+  }
+  DescriptorSqueeze(const DescriptorSqueeze&) = delete;
+  DescriptorSqueeze& operator=(const DescriptorSqueeze&) = delete;
+  ~DescriptorSqueeze() {
+    for (const int held : held_) close(held);
+    setrlimit(RLIMIT_NOFILE, &limit_);
+  }
+
+ private:
+  static long OpenCount() { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); }
+
+  rlimit limit_{};
+  std::vector<int> held_;
+};
+
+TEST_F(BlockingJobsOnTheNetwork, AClipIsNamedExactlyWhenItIsReportedFinishedWhateverDescriptorsAreLeft) {
+  for (int free = 0; free < 16; ++free) {
+    SCOPED_TRACE(free);
+    const std::string folder = "d" + std::to_string(free);
+    std::filesystem::create_directory(scratch.Native(folder));
+    client.reports.clear();
+    client.Add(CString(folder.c_str()), "a", 10, scratch.Path(folder));
+    {
+      const DescriptorSqueeze squeeze(free);
+      client.manager.Start();
+    }
+    ASSERT_FALSE(client.reports.empty());
+    const bool isFinished = client.reports.back().Right(5) == "4 100";
+    EXPECT_EQ(isFinished, !scratch.List(folder).empty()) << client.reports.back().GetString();
   }
 }
 
