@@ -335,7 +335,7 @@ TEST_F(BlockingJobsOnTheNetwork, StopsAtAnyMomentFailNoClip) {
 }
 
 TEST_F(BlockingJobsOnTheNetwork, AClipIsNamedExactlyWhenItIsReportedFinished) {
-  // Each round fails one more call of the download, as a process out of descriptors would, until none is left to fail.
+  // Each round fails the next call of the download, as a process out of descriptors would, until none is left to fail.
   for (int call = 0;; ++call) {
     SCOPED_TRACE(call);
     const std::string folder = std::to_string(call);
@@ -383,6 +383,10 @@ class DescriptorSqueeze {
 };
 
 TEST_F(BlockingJobsOnTheNetwork, AClipIsNamedExactlyWhenItIsReportedFinishedWhateverDescriptorsAreLeft) {
+  // The sanitizers need descriptors themselves when they first meet a piece of code.
+  client.Add("warm", "a", 10, scratch.Path());
+  client.manager.Start();
+  ASSERT_TRUE(HoldsWholeClips(1));
   for (int free = 0; free < 16; ++free) {
     SCOPED_TRACE(free);
     const std::string folder = "d" + std::to_string(free);
