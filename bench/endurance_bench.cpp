@@ -1,11 +1,14 @@
 // Two minutes of trouble for 1,000 recorders, with shortened intervals. Afterwards the process must be as before.
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "dqv/device/internal/deviceintervals.h"
@@ -310,13 +313,34 @@ void MeasureFleet() {
   std::printf("1,000 recorders on line after %d outages, %d alarms, %d whole clips and %d failed ones\n",
               fleet.Outages(), fleet.Alarms(), clipsFinished.load(), clipsFailed.load());
   ReportHandles("in two minutes of trouble", fresh, after);
-  Report("heap in use after it / before", after.heapMiB / warm.heapMiB, 1.1);
+  malloc_trim(0);
+  const Level trimmed = Level::Measure();
+  std::printf(
+      "heap in use %.1f MiB before and %.1f MiB after; resident %.1f MiB before, %.1f MiB after and %.1f MiB "
+      "after malloc_trim\n",
+      warm.heapMiB, after.heapMiB, warm.residentMiB, after.residentMiB, trimmed.residentMiB);
+  Report("heap in use after it / before, without the threads' caches", after.heapMiB / warm.heapMiB, 1.05);
   Report("resident memory after it / before", after.residentMiB / warm.residentMiB, 1.25);
+}
+
+/// The heap is measured without the threads' caches of freed chunks, which count as in use: with a thread for each
+/// recorder they hold tens of MiB and grow for a long time. The setting is read only as a process starts.
+void RunWithoutThreadCaches(char** argv) {
+  constexpr const char* kNoCaches = "glibc.malloc.tcache_count=0";
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (tunables != nullptr && std::string_view(tunables).find(kNoCaches) != std::string_view::npos) return;
+  const std::string wanted =
+      tunables != nullptr && *tunables != '\0' ? std::string(tunables) + ':' + kNoCaches : kNoCaches;
+  setenv("GLIBC_TUNABLES", wanted.c_str(), 1);
+  execv("/proc/self/exe", argv);
+  std::perror("cannot start again without the threads' caches");
+  std::exit(1);
 }
 
 }  // namespace
 
-int main() {
+int main(int /*argc*/, char** argv) {
+  RunWithoutThreadCaches(argv);
   RaiseDescriptorLimit();
   TheDeviceIntervals().probe = 200ms;
   TheDeviceIntervals().retryUnit = 10ms;

@@ -93,6 +93,49 @@ double IdleDescriptors() {
   return fewest;
 }
 
+/// A fleet that has outgrown the hard limit of descriptors: those that can be opened come on line and stay there, while
+/// the others wait, and the process stays calm. The limit is lowered for this measure alone.
+void MeasureShortFleet() {
+  constexpr int kShortFleet = 2000;
+  constexpr rlim_t kHardLimit = 1024;
+  // Failed opens are tried again as often as the workers allow.
+  const test::ScratchEnvironment settings("[System]\nCheckOnline=0\n");
+  test::Simulator simulator;
+  std::vector<SDataDeviceInfo> records;
+  for (int i = 0; i < kShortFleet; ++i) {
+    records.push_back(RecorderClient::RecordOf(simulator.AddRecorder("S" + std::to_string(i))));
+  }
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  const rlimit low{kHardLimit, kHardLimit};
+  setrlimit(RLIMIT_NOFILE, &low);
+  {
+    RecorderClient client;
+    for (SDataDeviceInfo& record : records) client.manager.AddDvr(&record);
+    // Until a few probe intervals bring no recorder on line.
+    for (std::size_t seen = 0; seen == 0 || seen != client.events.size();) {
+      seen = client.events.size();
+      PumpMessagesUntil([] { return false; }, 4 * TheDeviceIntervals().probe);
+    }
+    const std::clock_t start = std::clock();
+    const auto wall = std::chrono::steady_clock::now();
+    PumpMessagesUntil([] { return false; }, 4 * TheDeviceIntervals().probe);
+    const double processors =
+        static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / InSeconds(std::chrono::steady_clock::now() - wall);
+    const auto offline =
+        std::ranges::count_if(client.events, [](const CString& event) { return event.Find("offline") == 0; });
+    Show("recorders on line of 2,000 under a hard limit of 1,024 descriptors",
+         static_cast<double>(client.events.size() - offline), "");
+    Report("of them reported off line while they answer", static_cast<double>(offline), 0, "");
+    Report("processors busy while the rest wait for descriptors", processors, 0.5, "");
+    int restarted = 0;
+    for (const SDataDeviceInfo& record : records) restarted += client.manager.SetCmd_Restart(record.sId);
+    Show("restarts that went out, one to each of the 2,000", restarted, "");
+    client.manager.DeleteAll();
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
+}
+
 /// The process began with the usual soft limit, which the manager raises.
 void MeasureLargeFleet() {
   test::Simulator simulator;
@@ -275,4 +318,5 @@ int main() {
   MeasureHungWorkers();
   MeasureAlarms();
   MeasureReplay();
+  MeasureShortFleet();
 }

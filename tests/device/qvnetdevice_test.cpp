@@ -263,6 +263,28 @@ TEST_F(Recorders, RunningOutOfDescriptorsIsAFailedOpenThatIsRetried) {
   EXPECT_EQ(Count(trace.Text(), "no descriptor is left"), 1);
 }
 
+TEST_F(Recorders, AProbeThatFindsNoDescriptorIsNoMiss) {
+  test::Simulator simulator;
+  SDataDeviceInfo record = RecorderClient::RecordOf(simulator.AddRecorder("D1"));
+  manager.AddDvr(&record);
+  ASSERT_TRUE(HasEvents(1));
+
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  const rlimit none{0, limit.rlim_max};
+  setrlimit(RLIMIT_NOFILE, &none);
+  const bool isTraced = Traces("no descriptor is left to probe D1 (the limit is 0)");
+  // Well over six probes, each of which would have been a miss.
+  std::this_thread::sleep_for(TheDeviceIntervals().probe * 30);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_TRUE(isTraced);
+  EXPECT_EQ(Count(trace.Text(), "no descriptor is left"), 1);
+  const std::size_t probes = simulator.Requests("probe").size();
+  EXPECT_TRUE(Eventually([&] { return simulator.Requests("probe").size() > probes + 10; }));
+  PumpMessages();
+  EXPECT_THAT(client.events, ElementsAre("online D1"));
+}
+
 /// The fewest descriptors that the process holds over a few probes, since a probe holds more while it lasts.
 long IdleDescriptors() {
   long fewest = LONG_MAX;

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <set>
 
@@ -6,6 +10,7 @@
 #include "fixture.h"
 #include "support/eventually.h"
 #include "support/filefault.h"
+#include "support/peakmemory.h"
 
 namespace dqv {
 namespace {
@@ -140,6 +145,33 @@ TEST_F(BlockingJobs, JobsAndClipsAreFoundByIdsOfTheirOwn) {
   EXPECT_EQ(job->GetCountEx(), 2);
   EXPECT_EQ(job->GetDataExByIndex(1), nullptr);
   EXPECT_EQ(job->GetDataExByIndex(2), job->GetDataEx("now#4"));
+}
+
+TEST_F(BlockingJobs, ClipIdsKeepNoSecondThatIsPast) {
+  const CString format = CFChangeType::s_formatDayTime;
+  // A format without a field stands for the second that it names.
+  const auto addAt = [&](const CString& second, const CString& job = "Car7") {
+    CFChangeType::s_formatDayTime = second;
+    return Job(job).AddData(At(1), At(2), "", {0}, "");
+  };
+  EXPECT_EQ(addAt("a"), "a");
+  EXPECT_EQ(addAt("a"), "a#2");
+  EXPECT_EQ(addAt("b", "Bus"), "b");
+  // As when the clock is set back: an id that a clip of any job holds is not given again.
+  EXPECT_EQ(addAt("a", "Bus"), "a#3");
+  EXPECT_EQ(addAt("b"), "b#2");
+
+  const std::size_t before = mallinfo2().uordblks;
+  for (int clip = 0; clip < 100'000; ++clip) {
+    const CString id = addAt(Formatted("s%d", clip));
+    ASSERT_TRUE(Job("Car7").DeleteDataEx(id));
+  }
+  const std::size_t growth = mallinfo2().uordblks - std::min(before, mallinfo2().uordblks);
+  CFChangeType::s_formatDayTime = format;
+  if (test::kIsPeakMeaningful) {
+    EXPECT_LT(growth, 256U << 10);
+  }
+  EXPECT_EQ(Job("Car7").GetCountEx(), 3);
 }
 
 TEST_F(BlockingJobs, EveryJobHasItsTurnAndClosesWithItsLastClip) {
@@ -300,6 +332,75 @@ TEST_F(BlockingJobsOnTheNetwork, StopsAtAnyMomentFailNoClip) {
   simulator.Set("D1", {{"clipPauseAt", ""}});
   client.manager.Start();
   EXPECT_TRUE(HoldsWholeClips(1));
+}
+
+TEST_F(BlockingJobsOnTheNetwork, AClipIsNamedExactlyWhenItIsReportedFinished) {
+  // Each round fails the next call of the download, as a process out of descriptors would, until none is left to fail.
+  for (int call = 0;; ++call) {
+    SCOPED_TRACE(call);
+    const std::string folder = std::to_string(call);
+    client.reports.clear();
+    std::filesystem::create_directory(scratch.Native(folder));
+    client.Add(CString(folder.c_str()), "a", 10, scratch.Path(folder));
+    const auto fault = test::FileFault::AtCall(call, EMFILE);
+    client.manager.Start();
+    ASSERT_FALSE(client.reports.empty());
+    const bool isFinished = client.reports.back().Right(5) == "4 100";
+    EXPECT_EQ(isFinished, !scratch.List(folder).empty()) << client.reports.back().GetString();
+    if (isFinished) {
+      EXPECT_TRUE(HoldsWholeClips(1, folder));
+    }
+    if (!fault.HasStruck()) break;
+  }
+}
+
+/// Holds every descriptor of the process but `free`, and gives them back when it ends.
+class DescriptorSqueeze {
+ public:
+  explicit DescriptorSqueeze(int free) {
+    getrlimit(RLIMIT_NOFILE, &limit_);
+    // A bound near the descriptors in use, so that few must be taken.
+    const rlimit near{static_cast<rlim_t>(OpenCount() + 64), limit_.rlim_max};
+    setrlimit(RLIMIT_NOFILE, &near);
+    for (int held = open("/dev/null", O_RDONLY | O_CLOEXEC); held >= 0;
+         held = open("/dev/null", O_RDONLY | O_CLOEXEC)) {
+      held_.push_back(held);
+    }
+    for (; free > 0 && !held_.empty(); --free, held_.pop_back()) close(held_.back());
+  }
+  DescriptorSqueeze(const DescriptorSqueeze&) = delete;
+  DescriptorSqueeze& operator=(const DescriptorSqueeze&) = delete;
+  ~DescriptorSqueeze() {
+    for (const int held : held_) close(held);
+    setrlimit(RLIMIT_NOFILE, &limit_);
+  }
+
+ private:
+  static long OpenCount() { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); }
+
+  rlimit limit_{};
+  std::vector<int> held_;
+};
+
+TEST_F(BlockingJobsOnTheNetwork, AClipIsNamedExactlyWhenItIsReportedFinishedWhateverDescriptorsAreLeft) {
+  // The sanitizers need descriptors themselves when they first meet a piece of code.
+  client.Add("warm", "a", 10, scratch.Path());
+  client.manager.Start();
+  ASSERT_TRUE(HoldsWholeClips(1));
+  for (int free = 0; free < 16; ++free) {
+    SCOPED_TRACE(free);
+    const std::string folder = "d" + std::to_string(free);
+    std::filesystem::create_directory(scratch.Native(folder));
+    client.reports.clear();
+    client.Add(CString(folder.c_str()), "a", 10, scratch.Path(folder));
+    {
+      const DescriptorSqueeze squeeze(free);
+      client.manager.Start();
+    }
+    ASSERT_FALSE(client.reports.empty());
+    const bool isFinished = client.reports.back().Right(5) == "4 100";
+    EXPECT_EQ(isFinished, !scratch.List(folder).empty()) << client.reports.back().GetString();
+  }
 }
 
 TEST_F(BlockingJobsOnTheNetwork, EachClipThatFailsSaysWhyAndChangesNothing) {

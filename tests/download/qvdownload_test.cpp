@@ -1,4 +1,7 @@
+#include <atomic>
+
 #include "dqv/download/qvdownloaditemmanager.h"
+#include "dqv/platform/base/internal/filecalls.h"
 #include "fixture.h"
 #include "support/eventually.h"
 #include "support/ramfolder.h"
@@ -169,6 +172,27 @@ TEST_F(TimedJobsOnTheNetwork, TwoSourcesOfOneSpanAtOnceBothArriveWhateverTheFile
     EXPECT_TRUE(Eventually([&] { return manager.Timer(), States(manager) == "4:4 4:4"; })) << States(manager);
     EXPECT_TRUE(HoldsWholeClips(2, folder)) << folder;
   }
+}
+
+TEST_F(TimedJobsOnTheNetwork, AClipThatArrivesAsItsJobIsStoppedIsFinishedAndNotAskedFor) {
+  static std::atomic<bool> isSyncing;
+  const auto realSync = std::exchange(TheFileCalls().fsync, [](int) {
+    isSyncing = true;
+    std::this_thread::sleep_for(100ms);
+    return 0;
+  });
+  CQvDownloadItemManager manager;
+  CQvDownloadItem& job = *manager.GetDownloadItem(manager.GetDownloadDvr("D1", "Bus", EQvDownloadType_0, recorder));
+  job.Add(At(10), At(11), {0}, "", scratch.Path());
+  EXPECT_TRUE(Eventually([&] { return manager.Timer(), isSyncing.load(); }));
+  // The clip is named during the stop: begun again, it would meet its own file.
+  job.Stop();
+  TheFileCalls().fsync = realSync;
+  ASSERT_TRUE(HoldsWholeClips(1));
+  EXPECT_EQ(States(manager), "1:4");
+  EXPECT_TRUE(Eventually([&] { return manager.Timer(), States(manager) == "4:4"; })) << States(manager);
+  EXPECT_EQ(simulator.Requests("clip").size(), 1);
+  EXPECT_TRUE(HoldsWholeClips(1));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ FileCalls real;
 std::atomic<int> callsLeft;
 std::atomic<const char*> struck;
 std::atomic<const char*> wantedKind;  // Null when calls are counted.
+std::atomic<int> failure;
 
 bool IsDue(const char* kind) {
   const char* wanted = wantedKind;
@@ -34,18 +35,19 @@ struct Kind {
 
 template <auto call, Kind kind, class... Arguments>
 auto Counted(Arguments... arguments) -> decltype((real.*call)(arguments...)) {
-  return IsDue(kind.text) ? Fail(kind.text, EIO) : (real.*call)(arguments...);
+  return IsDue(kind.text) ? Fail(kind.text, failure) : (real.*call)(arguments...);
 }
 
 int CountedClose(int descriptor) {
   const int result = real.close(descriptor);  // A close that fails has still released the descriptor.
-  return IsDue("close") ? Fail("close", EIO) : result;
+  return IsDue("close") ? Fail("close", failure) : result;
 }
 
 }  // namespace
 
-FileFault::FileFault(int call, bool isDiskFull) {
+FileFault::FileFault(int call, bool isDiskFull, int error) {
   real = TheFileCalls();
+  failure = error;
   callsLeft = call;
   wantedKind = nullptr;
   struck = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@ namespace dqv::test {
 /// While it lives, the library's file calls fail. Create it while no other thread uses files, and only one at a time.
 class FileFault {
  public:
-  /// Call number `call`, counted from 0 over every kind, fails with EIO; all others work.
-  static FileFault AtCall(int call) { return {call, false}; }
+  /// Call number `call`, counted from 0 over every kind, fails with `error`; all others work.
+  static FileFault AtCall(int call, int error = EIO) { return {call, false, error}; }
   /// The first call of that kind, such as "read", fails with EIO.
   static FileFault AtFirst(const char* kind) { return FileFault(kind); }
   /// Every write fails with ENOSPC.
@@ -27,7 +28,7 @@ class FileFault {
   std::string Struck() const;
 
  private:
-  FileFault(int call, bool isDiskFull);
+  FileFault(int call, bool isDiskFull, int error = EIO);
   explicit FileFault(const char* kind);
 };
 

@@ -2,6 +2,7 @@
 
 #include "dqv/web/internal/osname.h"
 #include "dqv/web/internal/webintervals.h"
+#include "support/childprocess.h"
 #include "support/eventually.h"
 #include "support/scriptedpeer.h"
 #include "support/simulator.h"
@@ -32,6 +33,19 @@ TEST(UsageAnalytics, EachInitBeginsAPeriodThatIsEnded) {
   EXPECT_THAT(requests[0], testing::EndsWith("%26%22%7D"));
   EXPECT_EQ(requests[1], "GET /i?app_key=k%261%20&device_id=%E5%8F%B0%201%20&end_session=1");
   EXPECT_EQ(requests[3], "GET /i?app_key=k%20&device_id=" + std::string(1023, 'd') + "%20&end_session=1");
+}
+
+/// The transport's clean-up must come after the client's statics, which may still report.
+TEST(UsageAnalytics, AClientThatEndsWithThemInAStaticEndsCleanly) {
+  test::Simulator simulator;
+  const test::ScratchFolder scratch;
+  test::ChildProcess client({DQV_USAGE_CLIENT, simulator.Host(), scratch.Native("end")});
+  EXPECT_TRUE(test::Eventually([&] { return !simulator.Requests().empty(); }));
+  scratch.Write("end", "");
+  const test::ProcessResult result = client.Wait();
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_THAT(result.output, Not(HasSubstr("ThreadSanitizer"))) << result.output;
+  EXPECT_THAT(simulator.Requests().back(), HasSubstr("end_session"));
 }
 
 TEST(UsageAnalytics, DurationsAreReportedAgainAfterADeleteAndAfterFailures) {

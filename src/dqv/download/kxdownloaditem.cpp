@@ -1,5 +1,6 @@
 #include "dqv/download/kxdownloaditem.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "dqv/core/fchangetype.h"
@@ -34,10 +35,22 @@ CString CKxDownloadItem::AddData(COleDateTime start, COleDateTime end, const CSt
 }
 
 CString CKxDownloadItem::NewClipId() {
-  const CString time = CFChangeType::FAllChangeType(COleDateTime::GetCurrentTime());
+  const CString second = CFChangeType::FAllChangeType(COleDateTime::GetCurrentTime());
   // A manager's reports name no job, so its jobs must not share an id.
-  const int count = ++(manager_ != nullptr ? manager_->clipsByTime_ : clipsByTime_)[time];
-  return count == 1 ? time : Formatted("%s#%d", time, count);
+  ClipIdCount& last = manager_ != nullptr ? manager_->lastIds_ : lastIds_;
+  if (last.second != second) last = {second, 0};
+  // Only the latest second is counted, so that the count never grows with the clips. It must never give out an id that
+  // a clip holds now: a second comes again when the clock is set back, or when the format of the time leaves it out.
+  for (;;) {
+    const int count = ++last.count;
+    CString id = count == 1 ? second : Formatted("%s#%d", second, count);
+    if (!HoldsClip(id)) return id;
+  }
+}
+
+bool CKxDownloadItem::HoldsClip(const CString& clipId) const {
+  if (manager_ == nullptr) return Find(clipId) != nullptr;
+  return std::ranges::any_of(manager_->jobs_, [&](const auto& job) { return job->Find(clipId) != nullptr; });
 }
 
 int CKxDownloadItem::DeleteDataEx(const CString& clipId) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <unordered_map>
 
 #include "dqv/download/kxdownload.h"
 #include "dqv/download/kxdownloadqueue.h"
@@ -20,6 +19,12 @@ class DQV_API SKxDownloadItemMsg {
 
  protected:
   ~SKxDownloadItemMsg() = default;
+};
+
+/// The ids that the clips of one second have been given so far.
+struct ClipIdCount {
+  CString second;
+  int count = 0;
 };
 
 /// A job: the clips of one recorder and source type, downloaded in turn while the calling thread waits. Only `Stop` and
@@ -69,6 +74,7 @@ class DQV_API CKxDownloadItem : CBaseDataInfo<SKxDownloadItem>, public IKxDownlo
   };
 
   CString NewClipId();
+  bool HoldsClip(const CString& clipId) const;
   void DownloadClip(const CString& clipId);
   void Tell(const Report& report);
 
@@ -78,7 +84,7 @@ class DQV_API CKxDownloadItem : CBaseDataInfo<SKxDownloadItem>, public IKxDownlo
   DWORD* recorder_ = nullptr;
   SKxDownloadItemMsg* sink_ = nullptr;
   CKxDownloadItemManager* manager_ = nullptr;
-  std::unordered_map<CString, int> clipsByTime_;  ///< The manager's counts in its place.
+  ClipIdCount lastIds_;  ///< The manager's in its place.
 
   CKxDownload download_;
   SKxDownloadItem* current_ = nullptr;

@@ -58,7 +58,7 @@ class DQV_API CKxDownloadItemManager : public CKxDownloadQueue, public SKxDownlo
   std::vector<std::unique_ptr<CKxDownloadItem>> jobs_;
   CBaseDataInfo<SKxDownloadItemManager> entries_;
   SKxDownloadItemManagerMsg* sink_ = nullptr;
-  std::unordered_map<CString, int> clipsByTime_;
+  ClipIdCount lastIds_;
   std::vector<CString> postponed_;  ///< Jobs whose turn in this run has left clips waiting.
 };
 

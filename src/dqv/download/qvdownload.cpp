@@ -27,6 +27,8 @@ int CQvDownload::Start() {
 
 int CQvDownload::Stop() { return transfer_->Close(); }
 
+bool CQvDownload::HasArrived() { return transfer_->IsFinished(); }
+
 EQvDownloadStateType CQvDownload::GetClipState(int* percent) {
   if (percent != nullptr) *percent = ClipProgress::kUnknown;
   if (clip_ == nullptr) return EQvDownloadStateType_None;

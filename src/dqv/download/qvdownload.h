@@ -68,6 +68,8 @@ class DQV_API CQvDownload {
   int Start();
   /// The result is that of closing the provider's download.
   int Stop();
+  /// Whether the clip under way has arrived, polled or not. Leaves the clip as it is.
+  bool HasArrived();
   /// Polls once, and writes the state into the clip. So is the percentage, unless it is -1: there was none to tell. A
   /// clip that fails traces one line, which says why.
   EQvDownloadStateType GetClipState(int* percent);

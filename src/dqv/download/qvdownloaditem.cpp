@@ -40,7 +40,16 @@ void CQvDownloadItem::Start() {
 
 void CQvDownloadItem::Stop() {
   if (state_ == EQvDownloadStateType_Finished) return;
+  const std::shared_ptr<SQvDownload> clip = current_.lock();
+  const bool isUnderWay = clip != nullptr && (IsWaiting(*clip) || clip->state == EQvDownloadStateType_Downloading);
+  // A clip that arrived since the last poll, or as it was closed, has its file and must be finished: begun again, it
+  // would meet that file.
+  const bool hadArrived = isUnderWay && download_.HasArrived();
   download_.Stop();
+  if (hadArrived || (isUnderWay && download_.HasArrived())) {
+    clip->state = EQvDownloadStateType_Finished;
+    clip->percent = 100;
+  }
   PutCurrentBack();
   state_ = EQvDownloadStateType_Waiting;
 }

@@ -62,6 +62,8 @@ struct Tamso_MsgInfoWhole {
 inline constexpr int kSupportWholeTexts = 1;
 /// The provider numbers its messages and takes `kMessageResumeAfterHeard` and `kMessageHeard`.
 inline constexpr int kSupportHeardMessages = 2;
+/// The provider writes `kProbeNotSent` where the output of `GetDeviceInfo(kInfoReachable, ...)` points.
+inline constexpr int kSupportProbeNotSent = 3;
 
 /// Called on a provider's threads, maybe on several at once. Both pointers are valid only during the call.
 using MsgCallBack = void (*)(std::uintptr_t user, Tamso_MsgInfo* message, char* recorderId);
@@ -88,6 +90,9 @@ inline constexpr int kMessageServerType = 124;
 
 // `GetDeviceInfo`
 inline constexpr int kInfoReachable = 300;
+/// Written by a provider that supports `kSupportProbeNotSent`, where the output of `kInfoReachable` points, when its
+/// probe never left this process for want of descriptors or memory: the recorder was not asked.
+inline constexpr int kProbeNotSent = 1;
 
 // `GetConfig`, `SetConfig` and `GetConfigState`
 inline constexpr int DCFG_DEVICE = 100;

@@ -60,14 +60,25 @@ bool HasNoDescriptorLeft() {
   return errno == EMFILE || errno == ENFILE;
 }
 
-/// Once for the process: a fleet that has outgrown its limit would otherwise say it for every recorder, every time.
-void TraceNoDescriptorLeft(const CString& id) {
+/// Once for the process, for opens and probes alike: a fleet that has outgrown its limit would otherwise say it for
+/// every recorder, every time.
+void TraceNoDescriptorLeft(const char* call, const CString& id) {
   static std::atomic<bool> isTraced = false;
   if (isTraced.exchange(true)) return;
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);
-  CFSystemApi::Trace("\nQv_NetDevice: no descriptor is left to open %s (the limit is %d); it is tried again ", id,
+  CFSystemApi::Trace("\nQv_NetDevice: no descriptor is left to %s %s (the limit is %d); it is tried again ", call, id,
                      static_cast<int>(limit.rlim_cur));
+}
+
+/// A probe that this process could not send asked the recorder nothing, so it must never count as a miss: a fleet
+/// short of descriptors would otherwise be reported off line while every recorder answers.
+/// A provider that cannot tell is asked nothing, and the process is looked at instead.
+bool WasProbeSent(const Context& context, bool isToldUnsent, bool hasAnswered, int notSent) {
+  if (hasAnswered) return true;
+  if (isToldUnsent ? notSent != kProbeNotSent : !HasNoDescriptorLeft()) return true;
+  TraceNoDescriptorLeft("probe", context.id);
+  return false;
 }
 
 /// False when the worker was stopped first.
@@ -75,7 +86,7 @@ bool Connect(Context& context) {
   for (auto pause = context.retryInterval / 2; !context.exit.IsSet(); pause = context.retryInterval) {
     const auto earliestNext = Clock::now() + context.openSpacing;
     if (context.device.OpenNetDevice(&context.connection) != 0) return true;
-    if (HasNoDescriptorLeft()) TraceNoDescriptorLeft(context.id);
+    if (HasNoDescriptorLeft()) TraceNoDescriptorLeft("open", context.id);
     context.device.CloseNetDevice();
     // A refusal comes at once, so without any pause each absent recorder would take a whole processor.
     context.exit.WaitFor(std::max(pause, std::chrono::ceil<std::chrono::milliseconds>(earliestNext - Clock::now())));
@@ -91,9 +102,13 @@ void Watch(Context& context) {
   bool isOnline = false;
   bool wasAccepted = false;
   int missedProbes = 0;
+  const bool isToldUnsent = context.device.GetProviderSupport(kSupportProbeNotSent, 0) != 0;
   while (!context.exit.WaitFor(context.probeInterval)) {
-    const bool hasAnswered = context.device.GetDeviceInfo(kInfoReachable, nullptr, nullptr) != 0;
+    int notSent = 0;
+    const bool hasAnswered =
+        context.device.GetDeviceInfo(kInfoReachable, nullptr, isToldUnsent ? &notSent : nullptr) != 0;
     if (context.exit.IsSet()) return;
+    if (!WasProbeSent(context, isToldUnsent, hasAnswered, notSent)) continue;
     missedProbes = hasAnswered || !isOnline ? 0 : missedProbes + 1;
 
     if (hasAnswered && !isOnline) {

@@ -58,9 +58,14 @@ int HttpDevice::CloseNetDevice() {
   return 1;
 }
 
-int HttpDevice::GetDeviceInfo(int type, void* /*input*/, void* /*output*/) {
+DWORD HttpDevice::GetProviderSupport(int first, int /*second*/) { return first == kSupportProbeNotSent ? 1 : 0; }
+
+int HttpDevice::GetDeviceInfo(int type, void* /*input*/, void* output) {
   const auto link = OpenLink();
-  return type == kInfoReachable && link != nullptr && link->Get("probe").IsSuccess();
+  if (type != kInfoReachable || link == nullptr) return 0;
+  const HttpReply reply = link->Get("probe");
+  if (reply.outcome == HttpOutcome::NoResources && output != nullptr) *static_cast<int*>(output) = kProbeNotSent;
+  return reply.IsSuccess();
 }
 
 int HttpDevice::GetConfig(int type, int /*channel*/, const char* file, int /*length*/, int* returned) {

@@ -17,6 +17,8 @@ class HttpDevice final : public CProviderNetDevice {
 
   int OpenNetDevice(NetDeviceInfo* info) override;
   int CloseNetDevice() override;
+  DWORD GetProviderSupport(int first, int second) override;
+  /// `output` may point to an int, for `kProbeNotSent`.
   int GetDeviceInfo(int type, void* input, void* output) override;
   int GetConfig(int type, int channel, const char* file, int length, int* returned) override;
   int SetConfig(int type, int channel, const char* file, int length) override;

@@ -16,6 +16,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+/// Made as the library loads, never on first use: the TLS library registers its clean-up for the process's exit as it
+/// is set up, and that clean-up must run after every static of a client, which may still send as it is destroyed.
+const bool isCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+
 /// Multi handles between exchanges, for all connections of the process. Making one for each exchange would cost a
 /// fleet a good deal of processor time, and keeping one in each connection would cost it two descriptors a recorder.
 /// So a few spares are kept, in proportion to the connections that may need them.
@@ -253,9 +257,8 @@ class HttpConnection::Transfer {
 };
 
 HttpConnection::HttpConnection() {
-  static const bool isReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   SpareMultis::Get().ConnectionMade();
-  if (isReady) share_.reset(curl_share_init());
+  if (isCurlReady) share_.reset(curl_share_init());
   if (share_ == nullptr) return;
   // One exchange at a time uses the share, so it needs no lock.
   for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
