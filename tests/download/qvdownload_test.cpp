@@ -185,11 +185,12 @@ TEST_F(TimedJobsOnTheNetwork, AClipThatArrivesAsItsJobIsStoppedIsFinishedAndNotA
   CQvDownloadItem& job = *manager.GetDownloadItem(manager.GetDownloadDvr("D1", "Bus", EQvDownloadType_0, recorder));
   job.Add(At(10), At(11), {0}, "", scratch.Path());
   EXPECT_TRUE(Eventually([&] { return manager.Timer(), isSyncing.load(); }));
-  // The clip is named during the stop: begun again, it would meet its own file.
+  // The clip is named during the stop. Begun again, it would meet its own file, and fail as the recorder now does.
   job.Stop();
   TheFileCalls().fsync = realSync;
   ASSERT_TRUE(HoldsWholeClips(1));
   EXPECT_EQ(States(manager), "1:4");
+  simulator.Set("D1", {{"clipBreakAt", "1000"}});
   EXPECT_TRUE(Eventually([&] { return manager.Timer(), States(manager) == "4:4"; })) << States(manager);
   EXPECT_EQ(simulator.Requests("clip").size(), 1);
   EXPECT_TRUE(HoldsWholeClips(1));
