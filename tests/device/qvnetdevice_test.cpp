@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <atomic>
 #include <climits>
 
 #include "dqv/device/internal/deviceintervals.h"
@@ -79,6 +80,29 @@ TEST_F(Recorders, WithoutARetryIntervalOpensAreStillSpaced) {
       [](ScriptedDevice& device) { EXPECT_CALL(device, OpenNetDevice).Times(testing::AtMost(1)); });
   Add("D1");
   std::this_thread::sleep_for(50ms);
+}
+
+TEST_F(Recorders, AnOpenThatFindsNoDescriptorWaitsAProbeIntervalBeforeTheNext) {
+  TheDeviceIntervals().probe = 40ms;
+  TheDeviceIntervals().retryUnit = 0ms;  // As with CheckOnline=0, which asks for opens at once.
+  std::atomic<int> opens = 0;
+  const ScriptedDevices devices([&](ScriptedDevice& device) {
+    ON_CALL(device, OpenNetDevice).WillByDefault([&](NetDeviceInfo*) { return ++opens, 0; });
+  });
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  const rlimit none{0, limit.rlim_max};
+  const auto start = std::chrono::steady_clock::now();
+  setrlimit(RLIMIT_NOFILE, &none);
+  Add("D1");
+  std::this_thread::sleep_for(400ms);
+  const int seen = opens;
+  const auto took = std::chrono::steady_clock::now() - start;
+  setrlimit(RLIMIT_NOFILE, &limit);
+  manager.DeleteAll();  // Before the count that its worker's device adds to.
+  // However slow the machine, no open came sooner than a probe interval after the one before.
+  EXPECT_GE(seen, 1);
+  EXPECT_LE(seen, took / TheDeviceIntervals().probe + 1);
 }
 
 TEST_F(Recorders, ComeOnLineGoOffAndComeBackOverTheNetwork) {

@@ -86,10 +86,15 @@ bool Connect(Context& context) {
   for (auto pause = context.retryInterval / 2; !context.exit.IsSet(); pause = context.retryInterval) {
     const auto earliestNext = Clock::now() + context.openSpacing;
     if (context.device.OpenNetDevice(&context.connection) != 0) return true;
-    if (HasNoDescriptorLeft()) TraceNoDescriptorLeft("open", context.id);
+    const bool isShort = HasNoDescriptorLeft();
+    if (isShort) TraceNoDescriptorLeft("open", context.id);
     context.device.CloseNetDevice();
     // A refusal comes at once, so without any pause each absent recorder would take a whole processor.
-    context.exit.WaitFor(std::max(pause, std::chrono::ceil<std::chrono::milliseconds>(earliestNext - Clock::now())));
+    auto wait = std::max(pause, std::chrono::ceil<std::chrono::milliseconds>(earliestNext - Clock::now()));
+    // A worker that found no descriptor must never try again sooner than a probe interval, whatever CheckOnline asks:
+    // a fleet larger than its limit would otherwise keep the processors busy with opens that cannot succeed.
+    if (isShort) wait = std::max(wait, context.probeInterval);
+    context.exit.WaitFor(wait);
   }
   return false;
 }
