@@ -89,20 +89,25 @@ TEST_F(Recorders, AnOpenThatFindsNoDescriptorWaitsAProbeIntervalBeforeTheNext) {
   const ScriptedDevices devices([&](ScriptedDevice& device) {
     ON_CALL(device, OpenNetDevice).WillByDefault([&](NetDeviceInfo*) { return ++opens, 0; });
   });
+  // Its opens fail at once, so its worker tries again without a pause; the sanitizers meet all of it meanwhile, as they
+  // need descriptors themselves when they first do.
+  Add("D1");
+  ASSERT_TRUE(Eventually([&] { return opens > 100; }));
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);
   const rlimit none{0, limit.rlim_max};
   const auto start = std::chrono::steady_clock::now();
   setrlimit(RLIMIT_NOFILE, &none);
-  Add("D1");
+  opens = 0;
   std::this_thread::sleep_for(400ms);
   const int seen = opens;
   const auto took = std::chrono::steady_clock::now() - start;
   setrlimit(RLIMIT_NOFILE, &limit);
   manager.DeleteAll();  // Before the count that its worker's device adds to.
-  // However slow the machine, no open came sooner than a probe interval after the one before.
+  // However slow the machine, no open came sooner than a probe interval after the one before, but for the one that
+  // was under way as the descriptors ran out.
   EXPECT_GE(seen, 1);
-  EXPECT_LE(seen, took / TheDeviceIntervals().probe + 1);
+  EXPECT_LE(seen, took / TheDeviceIntervals().probe + 2);
 }
 
 TEST_F(Recorders, ComeOnLineGoOffAndComeBackOverTheNetwork) {
