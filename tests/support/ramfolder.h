@@ -22,10 +22,6 @@ class RamFolder {
   std::string folder_;
 };
 
-}  // namespace dqv::test
-
-namespace dqv::test {
-
 /// `from` bound onto `onto` in a mount namespace of the calling thread's, as `RamFolder`'s. Needs root.
 class BoundFolder {
  public:
