@@ -1,5 +1,10 @@
 #include "dqv/web/fhttpsend.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "dqv/platform/net/internal/http.h"
 #include "dqv/web/internal/webintervals.h"
 #include "support/childprocess.h"
@@ -113,6 +118,47 @@ TEST(HttpSend, RefusesACertificateThatNobodyVouchesFor) {
   ASSERT_THAT(line, testing::StartsWith("ACCEPT "));
   constexpr int kNotVerified = 60;
   EXPECT_EQ(FailureOf("https://" + line.substr(7) + "/"), Formatted("向服务器Get失败！错误号：%d"_ansi, kNotVerified));
+}
+
+// Setting a signal to be ignored discards it wherever it is pending, and walks every thread of the process to do so:
+// with a fleet's thousands of threads, a change of that kind for each request stalls the whole process.
+TEST(HttpClient, NoRequestChangesHowTheProcessTakesASignal) {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t earlier;
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &pipe, &earlier), 0);
+  ASSERT_EQ(pthread_kill(pthread_self(), SIGPIPE), 0);
+
+  const ScriptedPeer peer({ScriptedPeer::Reply(200, "a"), ScriptedPeer::Reply(200, "b")});
+  HttpRequest request;
+  request.origin = Utf8Text("http://" + peer.Host());
+  request.target = Utf8Text("/");
+  {
+    HttpClient client;
+    EXPECT_TRUE(client.Send(request).IsSuccess());
+    request.keepsAlive = false;
+    EXPECT_TRUE(client.Send(request).IsSuccess());
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const rlimit none{0, limit.rlim_max};
+    setrlimit(RLIMIT_NOFILE, &none);
+    const HttpOutcome withoutDescriptors = client.Send(request).outcome;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(withoutDescriptors, HttpOutcome::NoResources);
+    request.origin = Utf8Text("http://127.0.0.1:" + std::to_string(test::kClosedPort));
+    EXPECT_EQ(client.Send(request).outcome, HttpOutcome::NoAnswer);
+    client.Cancel();
+    EXPECT_EQ(client.Send(request).outcome, HttpOutcome::Cancelled);
+  }
+
+  sigset_t pending;
+  sigpending(&pending);
+  const bool isStillPending = sigismember(&pending, SIGPIPE) == 1;
+  const timespec none{};
+  sigtimedwait(&pipe, nullptr, &none);
+  pthread_sigmask(SIG_SETMASK, &earlier, nullptr);
+  EXPECT_TRUE(isStillPending);
 }
 
 }  // namespace

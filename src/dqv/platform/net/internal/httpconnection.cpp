@@ -20,6 +20,18 @@ namespace {
 /// is set up, and that clean-up must run after every static of a client, which may still send as it is destroyed.
 const bool isCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 
+/// A multi handle is closed through a handle of libcurl's own, which sets SIGPIPE to be ignored around that work unless
+/// a handle added without a share of connections has told it not to, and exchanges always share theirs. Ignoring a
+/// signal walks every thread of the process under one lock, so with a fleet's thousands of threads a change for each
+/// exchange stalls the whole process. This tells a new multi handle once, with a handle that goes in and out at once;
+/// a multi handle it could not tell must never be used.
+bool LeavesSignalsAlone(CURLM* multi) {
+  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
+  return easy != nullptr && curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+         curl_multi_add_handle(multi, easy.get()) == CURLM_OK &&
+         curl_multi_remove_handle(multi, easy.get()) == CURLM_OK;
+}
+
 /// Multi handles between exchanges, for all connections of the process. Making one for each exchange would cost a
 /// fleet a good deal of processor time, and keeping one in each connection would cost it two descriptors a recorder.
 /// So a few spares are kept, in proportion to the connections that may need them.
@@ -45,8 +57,11 @@ class SpareMultis {
       if (!spares_.empty()) return Pop();
     }
     CurlMulti multi(curl_multi_init());
-    // Short of descriptors, libcurl hands out a handle that cannot be woken, and so could not be cancelled.
-    if (multi != nullptr && curl_multi_wakeup(multi.get()) != CURLM_OK) multi.reset();
+    // Short of descriptors, libcurl hands out a handle that cannot be woken, and so could not be cancelled. It is told
+    // first, since closing it is what a shortage would do ever more often.
+    if (multi != nullptr && (!LeavesSignalsAlone(multi.get()) || curl_multi_wakeup(multi.get()) != CURLM_OK)) {
+      multi.reset();
+    }
     return multi;
   }
   /// The handle holds no transfer.
@@ -256,29 +271,29 @@ class HttpConnection::Transfer {
   bool hasThrown_ = false;
 };
 
-HttpConnection::HttpConnection() {
-  SpareMultis::Get().ConnectionMade();
-  if (isCurlReady) share_.reset(curl_share_init());
-  if (share_ == nullptr) return;
-  // One exchange at a time uses the share, so it needs no lock.
-  for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
-    if (curl_share_setopt(share_.get(), CURLSHOPT_SHARE, data) != CURLSHE_OK) {
-      share_.reset();
-      return;
-    }
-  }
-}
+HttpConnection::HttpConnection() { SpareMultis::Get().ConnectionMade(); }
 
 HttpConnection::~HttpConnection() { SpareMultis::Get().ConnectionEnded(); }
 
+bool HttpConnection::Share(CURL* easy) {
+  // The share, too, is closed through a handle of libcurl's own, which learns to leave signals alone from each handle
+  // added with the share. So it must never be made before an exchange that will be added.
+  if (share_ == nullptr && isCurlReady) {
+    share_.reset(curl_share_init());
+    // One exchange at a time uses the share, so it needs no lock.
+    for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+      if (share_ != nullptr && curl_share_setopt(share_.get(), CURLSHOPT_SHARE, data) != CURLSHE_OK) share_.reset();
+    }
+  }
+  return share_ != nullptr && curl_easy_setopt(easy, CURLOPT_SHARE, share_.get()) == CURLE_OK;
+}
+
 HttpReply HttpConnection::Exchange(const HttpRequest& request) {
   Transfer transfer(request);
-  if (share_ == nullptr || transfer.Handle() == nullptr ||
-      curl_easy_setopt(transfer.Handle(), CURLOPT_SHARE, share_.get()) != CURLE_OK) {
-    return transfer.Finish(CURLE_OUT_OF_MEMORY);
-  }
+  if (transfer.Handle() == nullptr) return transfer.Finish(CURLE_OUT_OF_MEMORY);
   CurlMulti multi = StartExchange();
-  if (multi == nullptr || curl_multi_add_handle(multi.get(), transfer.Handle()) != CURLM_OK) {
+  if (multi == nullptr || !Share(transfer.Handle()) ||
+      curl_multi_add_handle(multi.get(), transfer.Handle()) != CURLM_OK) {
     HttpReply reply = transfer.Finish(isCancelled_ ? CURLE_ABORTED_BY_CALLBACK : CURLE_OUT_OF_MEMORY);
     if (isCancelled_) reply.outcome = HttpOutcome::Cancelled;
     EndExchange(std::move(multi));

@@ -34,6 +34,8 @@ class HttpConnection {
   };
   class Transfer;
 
+  /// Makes the share on first use, and sets it on the exchange. False when the system has no memory for it.
+  bool Share(CURL* easy);
   /// Null when the system has no descriptor or memory for it, or when the connection is cancelled.
   CurlMulti StartExchange();
   void EndExchange(CurlMulti multi);
