@@ -37,6 +37,7 @@ void CNameTable::ReadFile(const CString& path) {
 
 std::vector<ProfileValue> CNameTable::FileEntries() const {
   std::vector<ProfileValue> entries;
+  entries.reserve(static_cast<std::size_t>(GetCount()));
   for (const SBaseDataInfo& entry : *this) entries.push_back({ToIniKey(entry.sId), EscapeIniValue(entry.name)});
   return entries;
 }

@@ -43,8 +43,9 @@ bool IsSoundValue(const ProfileValue& entry) {
 
 std::string HeaderLine(std::string_view section) { return FormatText("[%s]%s", {Trimmed(section), kLineEnd}); }
 
-std::string EntryLine(const ProfileValue& entry) {
-  return FormatText("%s=%s%s", {Trimmed(entry.key), entry.value, kLineEnd});
+/// Appends, so that a table's lines are made without a text for each.
+void AppendEntryLine(std::string& lines, std::string_view key, std::string_view value) {
+  lines.append(Trimmed(key)).append(1, '=').append(value).append(kLineEnd);
 }
 
 std::string_view Between(const char* first, const char* last) {
@@ -75,19 +76,39 @@ struct Change {
   std::string replacement;
 };
 
-/// The profile's text with every change made. Changes must not overlap; an insertion where a change ends follows it
-/// when it was listed after it.
-std::string Changed(const Profile& profile, std::vector<Change> changes) {
+/// Lines to add at a place in the profile's text, written straight into the changed text: a table's worth of them
+/// would otherwise be made once more as a text of their own.
+struct Insertion {
+  const char* at = nullptr;
+  std::size_t size = 0;
+  std::function<void(std::string&)> append;
+};
+
+/// The profile's text with every change made and the lines inserted after the changes that begin before them. Changes
+/// must not overlap.
+std::string Changed(const Profile& profile, std::vector<Change> changes, const Insertion& insertion) {
   const auto start = [](const Change& change) { return change.part.begin(); };
   if (!std::ranges::is_sorted(changes, std::less<>(), start)) std::ranges::stable_sort(changes, std::less<>(), start);
   const std::string_view text = profile.Text();
+  std::size_t size = text.size() + insertion.size;
+  for (const Change& change : changes) size += change.replacement.size();
   std::string changed;
-  changed.reserve(text.size());
+  changed.reserve(size);
   const char* copied = text.begin();
+  bool isInserted = insertion.at == nullptr;
+  const auto insertUpTo = [&](const char* end) {
+    if (isInserted || insertion.at > end) return;
+    changed.append(Between(copied, insertion.at));
+    insertion.append(changed);
+    copied = insertion.at;
+    isInserted = true;
+  };
   for (const Change& change : changes) {
+    insertUpTo(change.part.begin());
     changed.append(Between(copied, change.part.begin())).append(change.replacement);
     copied = change.part.end();
   }
+  insertUpTo(text.end());
   return changed.append(Between(copied, text.end()));
 }
 
@@ -144,8 +165,13 @@ std::string WithValues(const Profile& profile, std::string_view section, const s
   KeyLines keyLines(profile, section, match);
   std::vector<std::pair<const Profile::Entry*, std::string_view>> lineValues;
   PositionIndex newKeys(match == KeyMatch::Exactly);
-  std::vector<ProfileValue> newEntries;  // A key keeps the spelling that its first value gave it.
-  const auto newKeyAt = [&newEntries](std::size_t at) { return Trimmed(newEntries[at].key); };
+  // Of each new key, the value that first gave it, whose spelling it keeps, and the one that gave it last.
+  struct NewEntry {
+    std::uint32_t keyAt;
+    std::uint32_t valueAt;
+  };
+  std::vector<NewEntry> newEntries;
+  const auto newKeyAt = [&](std::size_t at) { return Trimmed(values[newEntries[at].keyAt].key); };
   for (std::size_t at = 0; at < values.size(); ++at) {
     const ProfileValue& value = values[at];
     if (at + kPrefetchDistance < values.size()) newKeys.Prefetch(Trimmed(values[at + kPrefetchDistance].key));
@@ -154,9 +180,9 @@ std::string WithValues(const Profile& profile, std::string_view section, const s
       if (newEntries.empty()) newKeys.Reserve(values.size());
       const std::size_t position = newKeys.Add(Trimmed(value.key), newEntries.size(), newKeyAt);
       if (position == newEntries.size()) {
-        newEntries.push_back(value);
+        newEntries.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at)});
       } else {
-        newEntries[position].value = value.value;
+        newEntries[position].valueAt = static_cast<std::uint32_t>(at);
       }
     } else {
       lineValues.emplace_back(entry, value.value.Bytes());
@@ -174,15 +200,26 @@ std::string WithValues(const Profile& profile, std::string_view section, const s
     const std::string_view line = entry->line.substr(0, entry->line.find_first_of(kLineEnd));
     changes.push_back({line.substr(line.find('=') + 1), std::string(value)});
   }
+  Insertion insertion;
   if (!newEntries.empty()) {
     const Profile::Section* found = profile.FindSection(section);
-    std::string lines = found != nullptr ? "" : HeaderLine(section);
-    for (const ProfileValue& value : newEntries) lines += EntryLine(value);
     const std::string_view after = found != nullptr ? LinesOf(*found) : profile.Text();
     const bool isOpen = !after.empty() && after.back() != '\n' && after.back() != '\r';
-    changes.push_back({after.substr(after.size()), std::string(isOpen ? kLineEnd : "").append(lines)});
+    std::string head = std::string(isOpen ? kLineEnd : "").append(found != nullptr ? "" : HeaderLine(section));
+    insertion.at = after.end();
+    insertion.size = head.size();
+    for (const NewEntry& entry : newEntries) {
+      insertion.size +=
+          Trimmed(values[entry.keyAt].key).size() + 1 + values[entry.valueAt].value.Bytes().size() + kLineEnd.size();
+    }
+    insertion.append = [&, head = std::move(head)](std::string& text) {
+      text.append(head);
+      for (const NewEntry& entry : newEntries) {
+        AppendEntryLine(text, values[entry.keyAt].key, values[entry.valueAt].value);
+      }
+    };
   }
-  return Changed(profile, std::move(changes));
+  return Changed(profile, std::move(changes), insertion);
 }
 
 /// Every section of that name goes, since a later twin would otherwise take the first one's place.
@@ -269,7 +306,7 @@ bool DeleteProfileSection(const CString& path, std::string_view section) {
 bool ReplaceProfileSection(const CString& path, std::string_view section, const std::vector<ProfileValue>& values) {
   if (!AreSound(section, values)) return false;
   std::string lines;
-  for (const ProfileValue& value : values) lines += EntryLine(value);
+  for (const ProfileValue& value : values) AppendEntryLine(lines, value.key, value.value);
   return Edit(path, [&](const Profile& profile) { return WithSection(profile, section, lines); });
 }
 
