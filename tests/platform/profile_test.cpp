@@ -35,6 +35,15 @@ TEST(Profile, ReadsHandWrittenText) {
   EXPECT_EQ(ValueOf(path, "\x81\x5D", "k"), "v");
   EXPECT_EQ(ReadProfile(path)->Sections().size(), 3U);
   EXPECT_EQ(ReadProfile(path)->Entries("main").size(), 5U);
+
+  // Lines that hold no entry leave the list of entries with room to give back.
+  const std::string blanks(3'000, '\n');
+  const Profile sparse("[a]\nx=1\n" + blanks + ";c\n[b]\n" + blanks + "y=2\nz=3\n[a]\nw=4");
+  EXPECT_EQ(sparse.Entries("a").size(), 1U);
+  EXPECT_EQ(sparse.Sections().back().entries.front().key, "w");
+  ASSERT_EQ(sparse.Entries("b").size(), 2U);
+  EXPECT_EQ(sparse.Entries("b")[1].line, "z=3\n");
+  EXPECT_EQ(sparse.FindEntry("B", "y")->value, "2");
 }
 
 TEST(Profile, AWriteChangesOnlyItsOwnLines) {

@@ -119,6 +119,8 @@ Profile::Profile(std::string text) : text_(std::move(text)) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   std::string_view rest = text_;
   if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+  // A line for each entry at most: the list is made at its full size at once, rather than in copies that double.
+  entries_.reserve(static_cast<std::size_t>(std::ranges::count(rest, '\n')) + 1);
   while (!rest.empty()) {
     const auto* lineEnd = std::ranges::find_if(rest, [](char c) { return c == '\r' || c == '\n'; });
     const auto length = static_cast<std::size_t>(lineEnd - rest.begin());
@@ -126,6 +128,13 @@ Profile::Profile(std::string text) : text_(std::move(text)) {
     AddLine(line);
     rest.remove_prefix(line.size());
   }
+  // Blank lines and comments took room that would stay unused.
+  if (entries_.capacity() > 2 * entries_.size() + 1024) entries_.shrink_to_fit();
+  for (std::size_t at = 0; at < sections_.size(); ++at) {
+    const std::size_t end = at + 1 < sections_.size() ? sectionStarts_[at + 1] : entries_.size();
+    sections_[at].entries = std::span<const Entry>(entries_).subspan(sectionStarts_[at], end - sectionStarts_[at]);
+  }
+  sectionStarts_ = {};
   // Indexed once every entry stands, so that each index is made at its full size at once.
   for (Section& section : sections_) {
     section.keys.Reserve(section.entries.size());
@@ -148,6 +157,7 @@ void Profile::AddLine(std::string_view line) {
     const std::string_view name = Trimmed(content.substr(1, close - 1));
     const std::size_t position = sections_.size();
     sections_.push_back({.name = name, .header = line});
+    sectionStarts_.push_back(entries_.size());
     if (sectionIndex_.Add(name, position, [this](std::size_t at) { return sections_[at].name; }) != position) {
       repeatedSections_.push_back(name);
     }
@@ -155,13 +165,12 @@ void Profile::AddLine(std::string_view line) {
   }
   if (sections_.empty()) return;
 
-  Section& section = sections_.back();
   Entry entry{.key = {}, .value = {}, .line = line};
   if (const std::size_t equals = content.find('='); equals != npos) {
     entry.key = Trimmed(content.substr(0, equals));
     entry.value = Unquoted(Trimmed(content.substr(equals + 1)));
   }
-  section.entries.push_back(entry);
+  entries_.push_back(entry);
 }
 
 const Profile::Section* Profile::FindSection(std::string_view name) const {
@@ -184,10 +193,9 @@ const Profile::Entry* Profile::FindEntry(std::string_view section, std::string_v
   return found == PositionIndex::npos ? nullptr : &owner->entries[found];
 }
 
-const std::vector<Profile::Entry>& Profile::Entries(std::string_view section) const {
-  static const std::vector<Entry> none;
+std::span<const Profile::Entry> Profile::Entries(std::string_view section) const {
   const Section* found = FindSection(section);
-  return found == nullptr ? none : found->entries;
+  return found == nullptr ? std::span<const Entry>() : found->entries;
 }
 
 std::shared_ptr<const Profile> ReadProfile(const CString& path) { return ProfileCache::Instance().Read(path); }

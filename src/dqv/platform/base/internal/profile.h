@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,8 +31,8 @@ class DQV_API Profile {
 
   struct Section {
     std::string_view name;
-    std::string_view header;  ///< The line, with its line end.
-    std::vector<Entry> entries{};
+    std::string_view header;           ///< The line, with its line end.
+    std::span<const Entry> entries{};  ///< A part of the profile's one list of entries, in file order.
     PositionIndex keys{};
     /// Whether a key stands in it twice, also in another case.
     bool hasRepeatedKey = false;
@@ -50,13 +51,16 @@ class DQV_API Profile {
   const Section* FindPlainSection(std::string_view name) const;
   const Entry* FindEntry(std::string_view section, std::string_view key) const;
   /// The section's entries in file order; none when it is missing.
-  const std::vector<Entry>& Entries(std::string_view section) const;
+  std::span<const Entry> Entries(std::string_view section) const;
 
  private:
   void AddLine(std::string_view line);
 
   std::string text_;
+  std::vector<Entry> entries_;
   std::vector<Section> sections_;
+  /// Where the entries of each section begin in `entries_`, while it grows.
+  std::vector<std::size_t> sectionStarts_;
   PositionIndex sectionIndex_;
   /// Sections whose name stood before, also in another case.
   std::vector<std::string_view> repeatedSections_;

@@ -70,10 +70,10 @@ std::string WithLinesAfter(const Profile& profile, std::string_view part, std::s
   return Replaced(profile, part.substr(part.size()), std::string(isOpen ? kLineEnd : "").append(lines));
 }
 
-/// A part of the profile's text, a view into it, and what takes its place.
+/// A part of the profile's text, a view into it, and what takes its place, which lives as long as the change.
 struct Change {
   std::string_view part;
-  std::string replacement;
+  std::string_view replacement;
 };
 
 /// Lines to add at a place in the profile's text, written straight into the changed text: a table's worth of them
@@ -136,7 +136,7 @@ class KeyLines {
     }
     // In a section without twins every key has one line. Keys given in file order are found on the next line, which is
     // taken only when its own key matches: a key never gets the line of another.
-    const std::vector<Profile::Entry>& entries = plain_->entries;
+    const std::span<const Profile::Entry> entries = plain_->entries;
     const Profile::Entry* line = next_ < entries.size() && Matches(entries[next_].key, key)
                                      ? &entries[next_]
                                      : profile_.FindEntry(section_, key);
@@ -162,43 +162,47 @@ class KeyLines {
 /// wins. The file is parsed once, whatever the number of values.
 std::string WithValues(const Profile& profile, std::string_view section, const std::vector<ProfileValue>& values,
                        KeyMatch match) {
-  KeyLines keyLines(profile, section, match);
-  std::vector<std::pair<const Profile::Entry*, std::string_view>> lineValues;
-  PositionIndex newKeys(match == KeyMatch::Exactly);
   // Of each new key, the value that first gave it, whose spelling it keeps, and the one that gave it last.
   struct NewEntry {
     std::uint32_t keyAt;
     std::uint32_t valueAt;
   };
   std::vector<NewEntry> newEntries;
-  const auto newKeyAt = [&](std::size_t at) { return Trimmed(values[newEntries[at].keyAt].key); };
-  for (std::size_t at = 0; at < values.size(); ++at) {
-    const ProfileValue& value = values[at];
-    if (at + kPrefetchDistance < values.size()) newKeys.Prefetch(Trimmed(values[at + kPrefetchDistance].key));
-    const Profile::Entry* entry = keyLines.Find(value.key);
-    if (entry == nullptr) {
-      if (newEntries.empty()) newKeys.Reserve(values.size());
-      const std::size_t position = newKeys.Add(Trimmed(value.key), newEntries.size(), newKeyAt);
-      if (position == newEntries.size()) {
-        newEntries.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at)});
-      } else {
-        newEntries[position].valueAt = static_cast<std::uint32_t>(at);
-      }
-    } else {
-      lineValues.emplace_back(entry, value.value.Bytes());
-    }
-  }
-  // In file order, the last value of each line counting. Values given in file order are so already.
-  const auto byLine = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
-  if (!std::ranges::is_sorted(lineValues, byLine)) std::ranges::stable_sort(lineValues, byLine);
-
   std::vector<Change> changes;
-  for (std::size_t at = 0; at < lineValues.size(); ++at) {
-    const auto& [entry, value] = lineValues[at];
-    if (at + 1 < lineValues.size() && lineValues[at + 1].first == entry) continue;  // A later value wins.
-    if (entry->value == value) continue;                                            // Its line stays as it stands.
-    const std::string_view line = entry->line.substr(0, entry->line.find_first_of(kLineEnd));
-    changes.push_back({line.substr(line.find('=') + 1), std::string(value)});
+  {  // What finds the lines goes before the changed text is made, which can then take its memory.
+    KeyLines keyLines(profile, section, match);
+    std::vector<std::pair<const Profile::Entry*, std::string_view>> lineValues;
+    PositionIndex newKeys(match == KeyMatch::Exactly);
+    const auto newKeyAt = [&](std::size_t at) { return Trimmed(values[newEntries[at].keyAt].key); };
+    for (std::size_t at = 0; at < values.size(); ++at) {
+      const ProfileValue& value = values[at];
+      if (at + kPrefetchDistance < values.size()) newKeys.Prefetch(Trimmed(values[at + kPrefetchDistance].key));
+      const Profile::Entry* entry = keyLines.Find(value.key);
+      if (entry == nullptr) {
+        if (newEntries.empty()) newKeys.Reserve(values.size());
+        const std::size_t position = newKeys.Add(Trimmed(value.key), newEntries.size(), newKeyAt);
+        if (position == newEntries.size()) {
+          newEntries.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at)});
+        } else {
+          newEntries[position].valueAt = static_cast<std::uint32_t>(at);
+        }
+      } else {
+        if (lineValues.empty()) lineValues.reserve(values.size() - at);
+        lineValues.emplace_back(entry, value.value.Bytes());
+      }
+    }
+    // In file order, the last value of each line counting. Values given in file order are so already.
+    const auto byLine = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
+    if (!std::ranges::is_sorted(lineValues, byLine)) std::ranges::stable_sort(lineValues, byLine);
+
+    changes.reserve(lineValues.size());
+    for (std::size_t at = 0; at < lineValues.size(); ++at) {
+      const auto& [entry, value] = lineValues[at];
+      if (at + 1 < lineValues.size() && lineValues[at + 1].first == entry) continue;  // A later value wins.
+      if (entry->value == value) continue;                                            // Its line stays as it stands.
+      const std::string_view line = entry->line.substr(0, entry->line.find_first_of(kLineEnd));
+      changes.push_back({line.substr(line.find('=') + 1), value});
+    }
   }
   Insertion insertion;
   if (!newEntries.empty()) {
