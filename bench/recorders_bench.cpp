@@ -1,4 +1,5 @@
 #include <json/json.h>
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -48,6 +49,43 @@ double IdleCostOfBareThreads() {
   const double cost = IdleCost();
   for (std::jthread& thread : threads) thread.request_stop();
   return cost;
+}
+
+/// A fleet has a thread for each recorder, so nothing that a request does may cost in proportion to the threads of the
+/// process.
+void MeasureRequestsBesideThreads() {
+  constexpr int kThreads = 10'000;
+  constexpr int kRequests = 200;
+  test::Simulator simulator;
+  simulator.AddRecorder("R");
+  const Work requests = [&] {
+    for (int i = 0; i < kRequests; ++i) Require(simulator.Get("R", "user") == "admin", "an answer");
+  };
+  const auto best = [&] {
+    double fastest = Seconds(requests);
+    for (int round = 0; round < 4; ++round) fastest = std::min(fastest, Seconds(requests));
+    return fastest;
+  };
+  requests();
+  const double alone = best();
+  std::counting_semaphore<kThreads> release(0);
+  std::vector<pthread_t> threads;
+  pthread_attr_t small;
+  pthread_attr_init(&small);
+  pthread_attr_setstacksize(&small, 64 << 10);
+  for (int i = 0; i < kThreads; ++i) {
+    pthread_t thread{};
+    const auto wait = [](void* semaphore) -> void* {
+      static_cast<std::counting_semaphore<kThreads>*>(semaphore)->acquire();
+      return nullptr;
+    };
+    Require(pthread_create(&thread, &small, wait, &release) == 0, "a thread");
+    threads.push_back(thread);
+  }
+  pthread_attr_destroy(&small);
+  Report("200 requests beside 10,000 idle threads / beside none", best() / alone, 1.5);
+  release.release(kThreads);
+  for (const pthread_t thread : threads) pthread_join(thread, nullptr);
 }
 
 void MeasureDeleteAll(const std::string& name, CQvNetDevice& manager) {
@@ -313,6 +351,7 @@ int main() {
   descriptors.rlim_cur = std::min(descriptors.rlim_max, kUsualSoftLimit);
   setrlimit(RLIMIT_NOFILE, &descriptors);
   const test::ScratchEnvironment scratch;
+  MeasureRequestsBesideThreads();
   MeasureFleet();
   MeasureLargeFleet();
   MeasureHungWorkers();
