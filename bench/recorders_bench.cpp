@@ -343,51 +343,9 @@ void MeasureReplay() {
   client.manager.DeleteAll();
 }
 
-
-int CountLines(const char* path) {
-  FILE* f = std::fopen(path, "r");
-  if (!f) return -1;
-  int n = 0; int c;
-  while ((c = std::fgetc(f)) != EOF) n += c == '\n';
-  std::fclose(f);
-  return n;
-}
-int ThreadsNow() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  char line[256]; int t = -1;
-  if (!f) return -1;
-  while (std::fgets(line, sizeof line, f)) if (std::sscanf(line, "Threads: %d", &t) == 1) break;
-  std::fclose(f);
-  return t;
-}
-void Storm(int n) {
-  test::Simulator simulator;
-  std::vector<SDataDeviceInfo> records;
-  for (int i = 0; i < n; ++i) records.push_back(RecorderClient::RecordOf(simulator.AddRecorder("S" + std::to_string(i))));
-  RecorderClient client;
-  std::fprintf(stderr, "start maps=%d threads=%d\n", CountLines("/proc/self/maps"), ThreadsNow());
-  int added = 0;
-  for (SDataDeviceInfo& record : records) {
-    client.manager.AddDvr(&record);
-    if (++added % 1000 == 0) {
-      PumpMessagesUntil([] { return false; }, 10ms);
-      std::fprintf(stderr, "added=%d online=%zu maps=%d threads=%d\n", added, client.events.size(), CountLines("/proc/self/maps"), ThreadsNow());
-    }
-  }
-  for (int s = 0; s < 150; ++s) {
-    PumpMessagesUntil([&] { return client.events.size() == (size_t)n; }, 1s);
-    static std::clock_t last = std::clock();
-    const std::clock_t now = std::clock();
-    std::fprintf(stderr, "t=%d online=%zu threads=%d cpu=%.2f\n", s, client.events.size(), ThreadsNow(), double(now - last) / CLOCKS_PER_SEC);
-    last = now;
-    if (client.events.size() == (size_t)n) break;
-  }
-  std::_Exit(0);
-}
 }  // namespace
 
 int main() {
-  if (const char* storm = std::getenv("DQV_STORM")) { const test::ScratchEnvironment scratch; Storm(std::atoi(storm)); }
   rlimit descriptors{};
   getrlimit(RLIMIT_NOFILE, &descriptors);
   descriptors.rlim_cur = std::min(descriptors.rlim_max, kUsualSoftLimit);
