@@ -119,7 +119,8 @@ Profile::Profile(std::string text) : text_(std::move(text)) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   std::string_view rest = text_;
   if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
-  // A line for each entry at most: the list is made at its full size at once, rather than in copies that double.
+  // An entry for each line at most, so the list is made at its full size at once rather than in copies that double.
+  // Lines that end in a lone CR are not counted; a file of them grows the list as it goes.
   entries_.reserve(static_cast<std::size_t>(std::ranges::count(rest, '\n')) + 1);
   while (!rest.empty()) {
     const auto* lineEnd = std::ranges::find_if(rest, [](char c) { return c == '\r' || c == '\n'; });
